@@ -1,0 +1,28 @@
+#pragma once
+// The thirteen contracts and how many points each is worth on five dice.
+
+#include <array>
+
+namespace zova {
+
+// Numbering used everywhere else in the program (board rows are in another order).
+enum ContractId : int {
+    Un = 1, Deux, Trois, Quatre, Cinq, Six,
+    Carre = 7, Full = 8, PetiteSuite = 9, GrandeSuite = 10, Zova = 11, Chance = 12, Triple = 13
+};
+constexpr int ContractCount = 13;
+
+enum class ScoreMode : int { Preview = 0, Commit = 1 };
+
+using Dice = std::array<int, 5>;
+
+// Points contract `id` is worth on `dice`; 0 for an id outside 1..13.
+int ContractPoints(const Dice &dice, int id);
+
+// Count of ordered pairs of different dice showing the same value.
+int EqualPairCount(const Dice &dice);
+
+// Whether the contract's points go into the upper-section sum.
+constexpr bool IsUpperContract(int id) { return id >= Un && id <= Six; }
+
+} // namespace zova

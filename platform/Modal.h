@@ -1,0 +1,23 @@
+#pragma once
+// Shows a secondary window modally for the whole program without a nested
+// event loop: hiding the window (boss key) must not end it, and the caller's
+// remaining steps run from `closed` once the player has closed it.
+
+#include <QDialog>
+
+#include <functional>
+
+namespace zova {
+
+inline void ShowModal(QDialog *dialog, std::function<void()> closed = {})
+{
+    dialog->setWindowModality(Qt::ApplicationModal);
+    if (closed)
+        QObject::connect(dialog, &QDialog::finished, dialog, [closed](int) { closed(); },
+                         Qt::SingleShotConnection);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+} // namespace zova
