@@ -1,0 +1,69 @@
+#include "app/Startup.h"
+
+#include "main/Forms.h"
+#include "main/Unit1.h"
+#include "platform/BossKey.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+
+#include <cstdio>
+#include <exception>
+
+namespace zova {
+
+namespace {
+
+void ShowError(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ZOVA"), text, QMessageBox::Ok);
+    box.exec();
+}
+
+int Run(QApplication &app)
+{
+    // One copy at a time: a refused copy says so before any window of its
+    // own, brings the running copy forward and ends.
+    SingleInstance single;
+    if (!single.tryRun()) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ZOVA"),
+                        QStringLiteral("Une copie du logiciel est déjà ouverte."), QMessageBox::Ok);
+        box.exec();
+        single.askRunningToComeForward();
+        return 0;
+    }
+
+    CreateForms();
+    QObject::connect(&single, &SingleInstance::comeForwardRequested, Form1, &TForm1::ComeForward);
+    QObject::connect(Form1, &TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    Form1->show();
+    app.exec();
+    if (BossKey::instance()->trayIcon())
+        BossKey::instance()->trayIcon()->hide();
+    DestroyForms();
+    return 0;
+}
+
+} // namespace
+
+int RunZova(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZOVA"));
+    QApplication::setApplicationVersion(QStringLiteral("1.1.0.0"));
+    QApplication::setOrganizationName(QStringLiteral("GASPERINDO"));
+    // The board closes the program itself; hidden windows must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    try {
+        return Run(app);
+    } catch (const std::exception &e) {
+        ShowError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowError(QStringLiteral("Erreur inattendue"));
+    }
+    return 0;
+}
+
+} // namespace zova

@@ -1,0 +1,15 @@
+#pragma once
+// The one setting kept between runs: whether the play aid is on. Stored as the
+// default value of Software/Zova_GASPERINDO/Config, "0" when the aid is on and
+// "1" when it is off.
+
+namespace zova {
+
+// True only when the stored value is exactly the text "1". Anything else (no
+// store, no key, no value, another text, a value that is not text) is false.
+bool StoredAidOff();
+
+// Writes "0" or "1"; a store that cannot be written is left as it is.
+bool StoreAidSetting(bool aidOn);
+
+} // namespace zova

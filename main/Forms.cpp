@@ -1,0 +1,45 @@
+#include "main/Forms.h"
+
+#include "info/Unit3.h"
+#include "info/Unit4.h"
+#include "main/Unit1.h"
+#include "platform/BossKey.h"
+#include "scores/Unit2.h"
+
+#include <QLabel>
+
+TForm1 *Form1 = nullptr;
+TForm2 *Form2 = nullptr;
+TForm3 *Form3 = nullptr;
+TForm4 *Form4 = nullptr;
+
+namespace zova {
+
+void CreateForms()
+{
+    Form1 = new TForm1;
+    // Creation ends with the saved setting, once the board has its texts.
+    Form1->LoadConfig();
+    Form2 = new TForm2;
+    Form3 = new TForm3;
+    Form4 = new TForm4;
+
+    // The final score is what the board's SCORE display shows.
+    Form2->setScoreSource([] { return Form1->findChild<QLabel *>(QStringLiteral("Label24"))->text(); });
+    BossKey::instance()->setMainWindow(Form1);
+    QObject::connect(BossKey::instance(), &BossKey::quitRequested, Form1, [] { Form1->close(); });
+}
+
+void DestroyForms()
+{
+    delete Form4;
+    delete Form3;
+    delete Form2;
+    delete Form1;
+    Form4 = nullptr;
+    Form3 = nullptr;
+    Form2 = nullptr;
+    Form1 = nullptr;
+}
+
+} // namespace zova

@@ -1,0 +1,345 @@
+#include "main/Unit1.h"
+#include "ui_Unit1.h"
+
+#include "engine/PlayAid.h"
+#include "info/PointsMessage.h"
+#include "info/Unit3.h"
+#include "info/Unit4.h"
+#include "main/Config.h"
+#include "main/DiceFaces.h"
+#include "main/Forms.h"
+#include "platform/BossKey.h"
+#include "platform/PixelFonts.h"
+#include "platform/VrLed.h"
+#include "scores/Unit2.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+
+using namespace zova;
+
+namespace {
+
+// The thirteen rows of the contracts group, top to bottom. The board's order
+// and the lamps' numbering differ from the contract numbering; the row binds.
+struct ContractRow {
+    ContractId id;
+    const char *label;
+    const char *lamp;
+};
+constexpr ContractRow ContractRows[] = {
+    {Un, "Label11", "VrLed1"},           {Deux, "Label12", "VrLed2"},
+    {Trois, "Label13", "VrLed3"},        {Quatre, "Label14", "VrLed4"},
+    {Cinq, "Label15", "VrLed5"},         {Six, "Label16", "VrLed6"},
+    {Triple, "Label29", "VrLed7"},       {Carre, "Label17", "VrLed8"},
+    {Full, "Label18", "VrLed9"},         {PetiteSuite, "Label19", "VrLed10"},
+    {GrandeSuite, "Label20", "VrLed11"}, {Zova, "Label21", "VrLed13"},
+    {Chance, "Label22", "VrLed12"},
+};
+
+// The teal bracket beside Un..Six pointing at the upper-section figures,
+// drawn at 10 x 120 and stretched by its label.
+QPixmap UpperBracket()
+{
+    QPixmap pm(10, 120);
+    pm.fill(QColor(0, 0, 128));
+    QPainter p(&pm);
+    p.setPen(QColor(0, 128, 128));
+    p.drawLine(0, 0, 5, 0);
+    p.drawLine(5, 0, 5, 119);
+    p.drawLine(0, 119, 5, 119);
+    p.drawLine(5, 60, 9, 60);
+    return pm;
+}
+
+void SetTextColour(QWidget *w, const QColor &normal, const QColor &disabled)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Active, QPalette::WindowText, normal);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, normal);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
+    w->setPalette(pal);
+}
+
+QString Q(const std::string &s) { return QString::fromStdString(s); }
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                              | Qt::WindowCloseButtonHint),
+      ui(new Ui::TForm1)
+{
+    ui->setupUi(this);
+    ApplyPixelFonts(this);
+    // The menus keep the desktop's usual look, not the board's navy.
+    ui->MainMenu1->setPalette(QPalette());
+    for (QMenu *m : ui->MainMenu1->findChildren<QMenu *>())
+        m->setPalette(QPalette());
+
+    for (int i = 0; i < 5; ++i) {
+        m_images[i] = findChild<QLabel *>(QStringLiteral("Image%1").arg(i + 1));
+        m_values[i] = findChild<QLabel *>(QStringLiteral("Label%1").arg(i + 6));
+        m_holds[i] = findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(i + 1));
+        m_images[i]->installEventFilter(this);
+        connect(m_holds[i], &QCheckBox::clicked, this, [this, i] { m_game.ToggleHold(i + 1); });
+    }
+    for (const ContractRow &row : ContractRows) {
+        QLabel *label = findChild<QLabel *>(QLatin1String(row.label));
+        label->adjustSize(); // the row reacts over its text only
+        label->setMouseTracking(true);
+        label->installEventFilter(this);
+        m_labels[row.id] = label;
+        m_lamps[row.id] = findChild<TVrLed *>(QLatin1String(row.lamp));
+        PaintContract(row.id);
+    }
+    ui->GroupBox2->setMouseTracking(true);
+    ui->GroupBox2->installEventFilter(this);
+    // Over these the preview keeps its text rather than falling to the group.
+    for (QWidget *w : {static_cast<QWidget *>(ui->Image6), static_cast<QWidget *>(ui->Label31),
+                       static_cast<QWidget *>(ui->Label32), static_cast<QWidget *>(ui->Label33),
+                       static_cast<QWidget *>(ui->Label34), static_cast<QWidget *>(ui->Panel3)})
+        w->setAttribute(Qt::WA_NoMousePropagation);
+    for (int id = 1; id <= ContractCount; ++id)
+        m_lamps[id]->setAttribute(Qt::WA_NoMousePropagation);
+    ui->Image6->setPixmap(UpperBracket());
+    for (QLabel *l : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label23,
+                      ui->Label25, ui->Label27, ui->Label31, ui->Label33, ui->Label35})
+        l->adjustSize();
+
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(ui->New1, &QAction::triggered, this, &TForm1::New1Click);
+    connect(ui->AideJeu1, &QAction::triggered, this, &TForm1::AideJeu1Click);
+    connect(ui->Scores1, &QAction::triggered, this, &TForm1::Scores1Click);
+    connect(ui->Quit1, &QAction::triggered, this, &TForm1::Quit1Click);
+    connect(ui->Help1, &QAction::triggered, this, &TForm1::Help1Click);
+    connect(ui->Points1, &QAction::triggered, this, &TForm1::Points1Click);
+    connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
+
+    m_game.setEvents(this);
+    Changed();
+
+    // Fixed size, centred on the screen.
+    setFixedSize(sizeHint());
+    if (QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+}
+
+TForm1::~TForm1()
+{
+    m_game.setEvents(nullptr);
+    delete ui;
+}
+
+void TForm1::LoadConfig()
+{
+    if (StoredAidOff() && m_game.state().aidOn)
+        AideJeu1Click();
+}
+
+void TForm1::SaveConfig()
+{
+    StoreAidSetting(ui->AideJeu1->isChecked());
+}
+
+// --- handlers -------------------------------------------------------------
+
+void TForm1::Button1Click() { m_game.ThrowDice(); }
+void TForm1::Button2Click() { m_game.StopThrowing(); }
+void TForm1::ImageClick(int die) { m_game.ToggleHold(die); }
+void TForm1::ContractClick(int id) { m_game.ChooseContract(id); }
+void TForm1::New1Click() { m_game.NewGame(); }
+void TForm1::AideJeu1Click() { m_game.ToggleAid(); }
+void TForm1::Quit1Click() { close(); }
+
+void TForm1::Scores1Click()
+{
+    if (Form2)
+        Form2->ShowForView();
+}
+
+void TForm1::Help1Click()
+{
+    if (Form4)
+        Form4->ShowRules();
+}
+
+void TForm1::Points1Click() { ShowPointsMessage(this); }
+
+void TForm1::About1Click()
+{
+    if (Form3)
+        Form3->ShowAbout();
+}
+
+void TForm1::ComeForward()
+{
+    if (BossKey::instance()->isHidden()) {
+        BossKey::instance()->Restore();
+        return;
+    }
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+    // A modal window that is open stays on top of the board.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    SaveConfig();
+    event->accept();
+    emit closed();
+}
+
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    FormKeyPress(event);
+}
+
+void TForm1::FormKeyPress(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    // The boss key answers on "LANCER" or where no control has the focus;
+    // on "ARRETER" or a hold box Esc does nothing.
+    QWidget *focus = focusWidget();
+    if (!focus || focus == this || focus == ui->Button1 || !focus->isEnabled())
+        BossKey::instance()->HideToTray(false);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (me->button() != Qt::LeftButton || !w || !w->rect().contains(me->position().toPoint()))
+            break;
+        for (int i = 0; i < 5; ++i)
+            if (watched == m_images[i]) {
+                ImageClick(i + 1);
+                return true;
+            }
+        for (int id = 1; id <= ContractCount; ++id)
+            if (watched == m_labels[id]) {
+                ContractClick(id);
+                return true;
+            }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (watched == ui->GroupBox2) {
+            m_game.ClearPreview(); // GroupBox2MouseMove
+            return false;
+        }
+        for (int id = 1; id <= ContractCount; ++id)
+            if (watched == m_labels[id]) {
+                m_game.PreviewContract(id); // Label11MouseMove and its twelve siblings
+                return true;
+            }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- what the engine asks of the board -------------------------------------
+
+void TForm1::ShowDieFace(int value, int die)
+{
+    if (die >= 1 && die <= 5)
+        zova::ShowDieFace(m_images[die - 1], value);
+}
+
+void TForm1::ClearDieFaces()
+{
+    for (QLabel *image : m_images)
+        ClearDieFace(image);
+}
+
+void TForm1::HighlightBestContracts()
+{
+    m_lime.fill(false);
+    for (int id : BestOpenContracts(m_game.state()))
+        m_lime[id] = true;
+    for (int id = 1; id <= ContractCount; ++id)
+        PaintContract(id);
+}
+
+void TForm1::ResetContractColours()
+{
+    m_lime.fill(false);
+    for (int id = 1; id <= ContractCount; ++id)
+        PaintContract(id);
+}
+
+void TForm1::PaintContract(int id)
+{
+    const QColor colour = m_lime[id] ? LimeColour() : NormalColour();
+    // A filled contract is greyed; an open one keeps its colour while the
+    // whole group is disabled between throws.
+    const bool filled = !m_game.state().isOpen(id);
+    SetTextColour(m_labels[id], colour, filled ? QColor(128, 128, 128) : colour);
+}
+
+void TForm1::GameOver()
+{
+    auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("ZOVA"),
+                                QStringLiteral("La partie est terminée"), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->open();
+}
+
+void TForm1::ShowScoresWindow(std::function<void()> closed)
+{
+    if (Form2)
+        Form2->ShowForEntry(std::move(closed));
+    else
+        closed();
+}
+
+void TForm1::Changed()
+{
+    const GameState &s = m_game.state();
+    const Displays &d = m_game.displays();
+    ui->Label24->setText(Q(d.score));
+    ui->Label26->setText(Q(d.turn));
+    ui->Label28->setText(Q(d.throwNo));
+    ui->Label34->setText(Q(d.upperTotal));
+    ui->Label32->setText(Q(d.bonus));
+    ui->Label36->setText(Q(d.preview));
+    for (int i = 0; i < 5; ++i) {
+        m_values[i]->setText(Q(d.valueLabels[i]));
+        m_holds[i]->setChecked(s.held[i]);
+    }
+    ui->Button1->setEnabled(s.phase != TurnPhase::Choosing);
+    ui->Button2->setEnabled(s.phase == TurnPhase::Throwing);
+    ui->GroupBox1->setEnabled(s.phase == TurnPhase::Throwing);
+    ui->GroupBox2->setEnabled(s.phase == TurnPhase::Choosing);
+    for (int id = 1; id <= ContractCount; ++id) {
+        if (m_labels[id]->isEnabledTo(ui->GroupBox2) != s.isOpen(id)) {
+            m_labels[id]->setEnabled(s.isOpen(id));
+            PaintContract(id);
+        }
+        m_lamps[id]->setActive(!s.isOpen(id));
+    }
+    ui->Panel3->setVisible(s.aidOn);
+    ui->AideJeu1->setChecked(s.aidOn);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The game board, the program's main window. It mirrors the engine's state and
+// turns clicks into engine operations; the rules stay in engine/.
+
+#include "engine/Game.h"
+
+#include <QMainWindow>
+
+#include <array>
+
+namespace Ui { class TForm1; }
+class QLabel;
+class QCheckBox;
+class TVrLed;
+
+class TForm1 : public QMainWindow, private zova::GameEvents {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    zova::Game &game() { return m_game; }
+    const Ui::TForm1 *form() const { return ui; }
+
+    // Reads the saved play-aid setting; the last step of creation.
+    void LoadConfig();
+    void SaveConfig();
+
+    // Colour of a contract label: normal or lime (best open contract).
+    static QColor NormalColour() { return QColor(128, 128, 255); }
+    static QColor LimeColour() { return QColor(0, 255, 0); }
+    bool isLime(int id) const { return m_lime[id]; }
+
+    // Handlers of the board's events.
+    void Button1Click();
+    void Button2Click();
+    void ImageClick(int die);
+    void ContractClick(int id);
+    void New1Click();
+    void AideJeu1Click();
+    void Scores1Click();
+    void Quit1Click();
+    void Help1Click();
+    void Points1Click();
+    void About1Click();
+
+    // Brings the board forward at the request of a second copy.
+    void ComeForward();
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;   // FormClose
+    void keyPressEvent(QKeyEvent *event) override;  // FormKeyPress
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // What the engine asks of the board.
+    void ShowDieFace(int value, int die) override;
+    void ClearDieFaces() override;
+    void HighlightBestContracts() override;
+    void ResetContractColours() override;
+    void GameOver() override;
+    void ShowScoresWindow(std::function<void()> closed) override;
+    void Changed() override;
+
+    void FormKeyPress(QKeyEvent *event);
+    void PaintContract(int id);
+
+    Ui::TForm1 *ui;
+    zova::Game m_game;
+    std::array<QLabel *, 5> m_images{};
+    std::array<QLabel *, 5> m_values{};
+    std::array<QCheckBox *, 5> m_holds{};
+    std::array<QLabel *, zova::ContractCount + 1> m_labels{}; // by ContractId
+    std::array<TVrLed *, zova::ContractCount + 1> m_lamps{};
+    std::array<bool, zova::ContractCount + 1> m_lime{};
+};
