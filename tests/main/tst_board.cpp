@@ -1,0 +1,308 @@
+// The game board driven through its controls, as a player would.
+
+#include "TestMain.h"
+
+#include "engine/Game.h"
+#include "main/Unit1.h"
+#include "platform/BossKey.h"
+#include "platform/VrLed.h"
+#include "ui_Unit1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <deque>
+#include <memory>
+
+using namespace zova;
+
+namespace {
+
+// Rows of the contracts group top to bottom: label, contract, lamp.
+struct Row { const char *label; int id; const char *lamp; };
+const Row Rows[] = {
+    {"Label11", Un, "VrLed1"},    {"Label12", Deux, "VrLed2"},         {"Label13", Trois, "VrLed3"},
+    {"Label14", Quatre, "VrLed4"}, {"Label15", Cinq, "VrLed5"},        {"Label16", Six, "VrLed6"},
+    {"Label29", Triple, "VrLed7"}, {"Label17", Carre, "VrLed8"},       {"Label18", Full, "VrLed9"},
+    {"Label19", PetiteSuite, "VrLed10"}, {"Label20", GrandeSuite, "VrLed11"},
+    {"Label21", Zova, "VrLed13"}, {"Label22", Chance, "VrLed12"},
+};
+
+QMessageBox *OpenMessage()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+} // namespace
+
+class BoardTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+    std::deque<int> rolls;
+
+    template <typename T> T *w(const char *name) { return form->findChild<T *>(QLatin1String(name)); }
+    QString text(const char *name) { return w<QLabel>(name)->text(); }
+    void click(const char *name) { QTest::mouseClick(w<QWidget>(name), Qt::LeftButton); }
+    void clickLabel(const char *name)
+    {
+        QWidget *l = w<QWidget>(name);
+        QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(3, l->height() / 2));
+    }
+    void throwDice(std::initializer_list<int> five)
+    {
+        rolls.insert(rolls.end(), five);
+        click("Button1");
+    }
+    void hover(QWidget *target, QPoint pos) { QTest::mouseMove(target, pos); }
+
+private slots:
+    void init()
+    {
+        rolls.clear();
+        form = std::make_unique<TForm1>();
+        form->game().setRoll([this] {
+            const int v = rolls.empty() ? 1 : rolls.front();
+            if (!rolls.empty())
+                rolls.pop_front();
+            return v;
+        });
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanup()
+    {
+        if (QMessageBox *box = OpenMessage())
+            box->close();
+        form.reset();
+    }
+
+    void startUpOffersOnlyTheFirstThrow()
+    {
+        QVERIFY(w<QPushButton>("Button1")->isEnabled());
+        QVERIFY(!w<QPushButton>("Button2")->isEnabled());
+        QVERIFY(!w<QGroupBox>("GroupBox1")->isEnabled());
+        QVERIFY(!w<QGroupBox>("GroupBox2")->isEnabled());
+        QCOMPARE(text("Label24"), QStringLiteral("0"));
+        QCOMPARE(text("Label34"), QStringLiteral("0"));
+        QCOMPARE(text("Label32"), QStringLiteral("0"));
+        QCOMPARE(text("Label36"), QStringLiteral("0"));
+        QCOMPARE(text("Label26"), QStringLiteral("0 / 13"));
+        QCOMPARE(text("Label28"), QStringLiteral("0 / 3"));
+        QVERIFY(w<QAction>("AideJeu1")->isChecked());
+        QVERIFY(w<QWidget>("Panel3")->isVisible());
+        for (const Row &r : Rows) {
+            QVERIFY(w<QLabel>(r.label)->isEnabledTo(w<QWidget>("GroupBox2")));
+            QVERIFY(!w<TVrLed>(r.lamp)->isActive());
+        }
+        // Clicks on a die before the first throw hold nothing.
+        clickLabel("Image1");
+        QVERIFY(!w<QCheckBox>("CheckBox1")->isChecked());
+        QCOMPARE(form->windowTitle(), QStringLiteral("ZOVA v1.1"));
+        QCOMPARE(form->centralWidget()->size(), QSize(497, 449));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+    }
+
+    void controlsStandWhereTheBoardPutsThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("dice group") << "GroupBox1" << QRect(0, 0, 305, 105);
+        QTest::newRow("contracts group") << "GroupBox2" << QRect(0, 112, 305, 337);
+        QTest::newRow("information group") << "GroupBox3" << QRect(312, 112, 185, 121);
+        QTest::newRow("die 4 picture") << "Image4" << QRect(208, 32, 23, 23);
+        QTest::newRow("hold box 5") << "CheckBox5" << QRect(276, 72, 17, 17);
+        QTest::newRow("LANCER panel") << "Panel1" << QRect(363, 8, 92, 33);
+        QTest::newRow("LANCER") << "Button1" << QRect(4, 4, 85, 25);
+        QTest::newRow("ARRETER panel") << "Panel2" << QRect(368, 72, 83, 33);
+        QTest::newRow("ARRETER") << "Button2" << QRect(4, 4, 75, 25);
+        QTest::newRow("preview panel") << "Panel3" << QRect(128, 10, 174, 25);
+        QTest::newRow("bracket") << "Image6" << QRect(72, 24, 25, 136);
+        QTest::newRow("dial clock") << "VrAnalogClock1" << QRect(312, 232, 185, 217);
+        QTest::newRow("segment clock") << "VrClock1" << QRect(359, 428, 92, 20);
+        QTest::newRow("Zova lamp") << "VrLed13" << QRect(8, 288, 17, 17);
+    }
+    void controlsStandWhereTheBoardPutsThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QWidget *c = form->findChild<QWidget *>(name);
+        QVERIFY(c);
+        QCOMPARE(c->geometry(), geometry);
+    }
+
+    void wholeGamePlayedByClicks()
+    {
+        // Every turn throws 2,2,2,5,5 three times and fills the next row down.
+        int committed = 0;
+        Dice hand{2, 2, 2, 5, 5};
+        for (int turn = 1; turn <= 13; ++turn) {
+            for (int t = 1; t <= 3; ++t) {
+                throwDice({2, 2, 2, 5, 5});
+                QCOMPARE(text("Label28"), QStringLiteral("%1 / 3").arg(t));
+                QCOMPARE(text("Label26"), QStringLiteral("%1 / 13").arg(turn));
+                QCOMPARE(text("Label8"), QStringLiteral("2"));
+                QCOMPARE(text("Label10"), QStringLiteral("5"));
+            }
+            QVERIFY(!w<QPushButton>("Button1")->isEnabled());
+            QVERIFY(w<QGroupBox>("GroupBox2")->isEnabled());
+            const Row &r = Rows[turn - 1];
+            clickLabel(r.label);
+            committed += ContractPoints(hand, r.id);
+            QVERIFY(w<TVrLed>(r.lamp)->isActive());
+            QVERIFY(!w<QLabel>(r.label)->isEnabledTo(w<QWidget>("GroupBox2")));
+            QCOMPARE(text("Label28"), QStringLiteral("3 / 3")); // kept until the next throw
+            QCOMPARE(text("Label24"), QString::number(form->game().state().total));
+        }
+        // Upper section: 6 + 10 = 16, no bonus.
+        QCOMPARE(text("Label34"), QStringLiteral("16"));
+        QCOMPARE(text("Label32"), QStringLiteral("0"));
+        QCOMPARE(text("Label24"), QString::number(committed));
+        QCOMPARE(text("Label26"), QStringLiteral("13 / 13"));
+
+        // After the game LANCER only says so.
+        QVERIFY(w<QPushButton>("Button1")->isEnabled());
+        click("Button1");
+        QMessageBox *box = OpenMessage();
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("La partie est terminée"));
+        QCOMPARE(box->windowTitle(), QStringLiteral("ZOVA"));
+        QCOMPARE(text("Label24"), QString::number(committed));
+        QCOMPARE(text("Label28"), QStringLiteral("3 / 3"));
+        box->close();
+
+        // A new game sets every display back.
+        w<QAction>("New1")->trigger();
+        QCOMPARE(text("Label24"), QStringLiteral("0"));
+        QCOMPARE(text("Label26"), QStringLiteral("0 / 13"));
+        QCOMPARE(text("Label6"), QString());
+        QVERIFY(w<QLabel>("Image1")->pixmap().isNull());
+        for (const Row &r : Rows)
+            QVERIFY(!w<TVrLed>(r.lamp)->isActive());
+    }
+
+    void heldDiceKeepTheirValueAndPicture()
+    {
+        throwDice({3, 4, 5, 6, 1});
+        QVERIFY(!w<QLabel>("Image1")->pixmap().isNull()); // read from images/
+        clickLabel("Image2");                              // the picture holds like its box
+        click("CheckBox4");
+        QVERIFY(w<QCheckBox>("CheckBox2")->isChecked());
+        QVERIFY(form->game().state().held[3]);
+        throwDice({1, 1, 1, 1, 1});
+        QCOMPARE(text("Label6"), QStringLiteral("1"));
+        QCOMPARE(text("Label7"), QStringLiteral("4"));
+        QCOMPARE(text("Label9"), QStringLiteral("6"));
+        click("Button2"); // ARRETER after two throws
+        QCOMPARE(text("Label28"), QStringLiteral("2 / 3"));
+        QVERIFY(!w<QGroupBox>("GroupBox1")->isEnabled());
+        QVERIFY(w<QGroupBox>("GroupBox2")->isEnabled());
+    }
+
+    void hoverPreview()
+    {
+        // 1,1,1,3,5 with Chance already filled.
+        throwDice({6, 6, 6, 6, 6});
+        click("Button2");
+        clickLabel("Label22");
+        throwDice({1, 1, 1, 3, 5});
+        click("Button2");
+        QWidget *group = w<QWidget>("GroupBox2");
+
+        hover(w<QWidget>("Label11"), QPoint(3, 8));
+        QCOMPARE(text("Label36"), QStringLiteral("3"));
+        hover(w<QWidget>("Label29"), QPoint(3, 8));
+        QCOMPARE(text("Label36"), QStringLiteral("3"));
+        // Over a lamp nothing runs.
+        hover(w<QWidget>("VrLed1"), QPoint(8, 8));
+        QCOMPARE(text("Label36"), QStringLiteral("3"));
+        // The filled Chance row counts as bare group.
+        hover(w<QWidget>("Label22"), QPoint(3, 8));
+        QCOMPARE(text("Label36"), QStringLiteral("0"));
+        hover(w<QWidget>("Label14"), QPoint(3, 8));
+        QCOMPARE(text("Label36"), QStringLiteral("0")); // Quatre is worth 0
+        hover(w<QWidget>("Label15"), QPoint(3, 8));
+        QCOMPARE(text("Label36"), QStringLiteral("5"));
+        hover(group, QPoint(290, 330));
+        QCOMPARE(text("Label36"), QStringLiteral("0"));
+
+        // Once the contract is chosen the group is disabled and nothing reacts.
+        clickLabel("Label11");
+        throwDice({6, 6, 6, 6, 6});
+        hover(w<QWidget>("Label16"), QPoint(3, 8));
+        QCOMPARE(text("Label36"), QStringLiteral("0"));
+    }
+
+    void bestContractsTurnLime()
+    {
+        throwDice({2, 2, 2, 5, 5});
+        click("Button2");
+        for (const Row &r : Rows)
+            QCOMPARE(form->isLime(r.id), r.id == Full);
+        QCOMPARE(w<QLabel>("Label18")->palette().color(QPalette::WindowText), TForm1::LimeColour());
+        QCOMPARE(w<QLabel>("Label11")->palette().color(QPalette::WindowText), TForm1::NormalColour());
+        clickLabel("Label18"); // the choice puts every colour back
+        for (const Row &r : Rows)
+            QVERIFY(!form->isLime(r.id));
+    }
+
+    void aidSwitch()
+    {
+        QAction *aid = w<QAction>("AideJeu1");
+        // First turn, before its throwing ended: the box comes back, nothing is coloured.
+        aid->trigger();
+        QVERIFY(!aid->isChecked());
+        QVERIFY(!w<QWidget>("Panel3")->isVisible());
+        throwDice({6, 6, 6, 6, 6});
+        aid->trigger();
+        QVERIFY(aid->isChecked());
+        QVERIFY(w<QWidget>("Panel3")->isVisible());
+        for (const Row &r : Rows)
+            QVERIFY(!form->isLime(r.id));
+        click("Button2");
+        QVERIFY(form->isLime(Zova));
+        // Off: every lime goes back to normal, and the end of throwing colours nothing.
+        aid->trigger();
+        QVERIFY(!form->isLime(Zova));
+        clickLabel("Label21");
+        throwDice({6, 6, 6, 6, 6});
+        click("Button2");
+        for (const Row &r : Rows)
+            QVERIFY(!form->isLime(r.id));
+        // On again during a later turn: coloured at once on the dice as they lie.
+        aid->trigger();
+        QVERIFY(form->isLime(Chance));
+        QVERIFY(form->isLime(Six));
+    }
+
+    void escapeFollowsTheFocus()
+    {
+        BossKey *key = BossKey::instance();
+        key->setMainWindow(form.get());
+        throwDice({1, 2, 3, 4, 5});
+        w<QWidget>("Button2")->setFocus();
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QVERIFY(!key->isHidden());
+        w<QWidget>("CheckBox3")->setFocus();
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QVERIFY(!key->isHidden());
+        w<QWidget>("Button1")->setFocus();
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QVERIFY(key->isHidden());
+        key->Restore();
+        QVERIFY(!key->isHidden());
+        // Nothing of the game changed on the way.
+        QCOMPARE(text("Label28"), QStringLiteral("1 / 3"));
+        QCOMPARE(text("Label10"), QStringLiteral("5"));
+    }
+};
+
+ZOVA_TEST_MAIN(BoardTest)
+#include "tst_board.moc"
