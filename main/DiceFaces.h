@@ -1,0 +1,28 @@
+#pragma once
+// The dice face pictures: six bitmap files beside the program's working
+// folder, read from disk every time a die takes a new value.
+
+#include <QString>
+
+class QImage;
+class QLabel;
+
+namespace zova {
+
+// "images/de<value>.bmp", relative to the current working directory.
+QString DieFacePath(int value);
+
+// Reads and decodes a face picture. False when the file is missing,
+// unreadable, empty, too large, truncated or not an uncompressed Windows
+// bitmap; *out is then left alone.
+bool LoadDieFace(const QString &path, QImage *out);
+
+// Shows the face of value in area at its own size from the top-left corner,
+// replacing the previous picture. When the picture cannot be loaded the area
+// keeps what it showed.
+void ShowDieFace(QLabel *area, int value);
+
+// Empties a picture area (a new game).
+void ClearDieFace(QLabel *area);
+
+} // namespace zova
