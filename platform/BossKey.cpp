@@ -1,9 +1,11 @@
 #include "platform/BossKey.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 namespace zova {
@@ -25,6 +27,24 @@ QIcon TrayPicture()
     for (QPointF c : {QPointF(4.5, 4.5), QPointF(11.5, 4.5), QPointF(8, 8), QPointF(4.5, 11.5), QPointF(11.5, 11.5)})
         p.drawEllipse(c, 1.6, 1.6);
     return QIcon(pm);
+}
+
+// Menus, tooltips and the like close by themselves; they are not windows the
+// player left open. Nor is the icon itself, which on X11 is a widget of ours.
+bool IsPlayerWindow(const QWidget *w)
+{
+    if (!w->isWindow() || !w->isVisible())
+        return false;
+    switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+        return false;
+    default:
+        break;
+    }
+    return !w->inherits("QSystemTrayIconSys");
 }
 
 } // namespace
@@ -50,16 +70,40 @@ void BossKey::ensureIcon()
     m_menu->addSeparator()->setObjectName(QStringLiteral("N2"));
     QAction *quit = m_menu->addAction(QStringLiteral("&Quitter"));
     quit->setObjectName(QStringLiteral("Quitter1"));
-    connect(open, &QAction::triggered, this, &BossKey::Restore);
-    connect(quit, &QAction::triggered, this, &BossKey::quitRequested);
+    // Queued: removing the icon deletes the widget whose event is running.
+    connect(open, &QAction::triggered, this, &BossKey::Restore, Qt::QueuedConnection);
+    connect(quit, &QAction::triggered, this, &BossKey::quitRequested, Qt::QueuedConnection);
 
     m_tray = new QSystemTrayIcon(TrayPicture(), this);
     m_tray->setObjectName(QStringLiteral("TrayIcon1"));
     m_tray->setContextMenu(m_menu);
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-        if (why == QSystemTrayIcon::DoubleClick)
-            Restore();
-    });
+    // Only a double click brings the program back; a single click (which
+    // also comes first in a double click) does nothing.
+    connect(
+        m_tray, &QSystemTrayIcon::activated, this,
+        [this](QSystemTrayIcon::ActivationReason why) {
+            if (why == QSystemTrayIcon::DoubleClick)
+                Restore();
+        },
+        Qt::QueuedConnection);
+}
+
+QList<QWidget *> BossKey::windowsToHide() const
+{
+    QList<QWidget *> bottom, modal;
+    QWidget *topModal = QApplication::activeModalWidget();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == m_main || w == topModal || w == m_menu || !IsPlayerWindow(w))
+            continue;
+        (w->isModal() ? modal : bottom) << w;
+    }
+    QList<QWidget *> windows;
+    if (m_main && IsPlayerWindow(m_main))
+        windows << m_main;
+    windows << bottom << modal;
+    if (topModal && topModal != m_main && IsPlayerWindow(topModal))
+        windows << topModal;
+    return windows;
 }
 
 bool BossKey::HideToTray(bool bringMainToFront)
@@ -70,40 +114,45 @@ bool BossKey::HideToTray(bool bringMainToFront)
         m_main->raise();
 
     ensureIcon();
-    m_minimisedInstead = !QSystemTrayIcon::isSystemTrayAvailable();
-    m_hiddenWindows.clear();
-    // Main window first, so the modal window lands on top when shown again.
-    QList<QWidget *> windows;
-    if (m_main && m_main->isVisible())
-        windows << m_main;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != m_main && w->isVisible() && w->isWindow() && !(w->windowType() == Qt::Popup))
-            windows << w;
+    // Taken before the icon is shown: on X11 the icon is a window of ours.
+    const QList<QWidget *> windows = windowsToHide();
 
-    if (m_minimisedInstead) {
-        // No notification area: minimise instead, so the taskbar or a second
-        // start of the program brings the windows back.
-        for (QWidget *w : windows) {
-            m_hiddenWindows << w;
-            w->showMinimized();
-        }
-    } else {
+    m_minimisedInstead = !QSystemTrayIcon::isSystemTrayAvailable();
+    if (!m_minimisedInstead) {
         m_tray->show();
-        for (QWidget *w : windows) {
-            m_hiddenWindows << w;
+        if (!m_tray->isVisible()) {
+            m_tray->hide();
+            return false;
+        }
+    }
+
+    m_hidden = true;
+    m_hiddenWindows.clear();
+    for (QWidget *w : windows) {
+        m_hiddenWindows << w;
+        if (m_minimisedInstead) {
+            // The taskbar entry stays, so the player (or a second start of
+            // the program) can bring the windows back.
+            w->installEventFilter(this);
+            w->showMinimized();
+        } else {
             w->hide();
         }
     }
-    m_hidden = true;
     emit hiddenChanged(true);
     return true;
 }
 
 void BossKey::Restore()
 {
-    if (!m_hidden)
+    if (!m_hidden || m_restoring)
         return;
-    for (const QPointer<QWidget> &w : std::as_const(m_hiddenWindows)) {
+    m_restoring = true;
+    const QList<QPointer<QWidget>> windows = m_hiddenWindows;
+    forgetWindows();
+    // Bottom to top, so each window lands above the one before it.
+    QWidget *top = nullptr;
+    for (const QPointer<QWidget> &w : windows) {
         if (!w)
             continue;
         if (m_minimisedInstead)
@@ -111,14 +160,33 @@ void BossKey::Restore()
         else
             w->show();
         w->raise();
+        top = w;
     }
-    if (!m_hiddenWindows.isEmpty() && m_hiddenWindows.last())
-        m_hiddenWindows.last()->activateWindow();
-    m_hiddenWindows.clear();
+    if (top)
+        top->activateWindow();
     if (m_tray)
         m_tray->hide();
     m_hidden = false;
+    m_restoring = false;
     emit hiddenChanged(false);
+}
+
+void BossKey::forgetWindows()
+{
+    for (const QPointer<QWidget> &w : std::as_const(m_hiddenWindows))
+        if (w)
+            w->removeEventFilter(this);
+    m_hiddenWindows.clear();
+}
+
+bool BossKey::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && m_hidden && m_minimisedInstead && !m_restoring) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && !(w->windowState() & Qt::WindowMinimized))
+            QTimer::singleShot(0, this, &BossKey::Restore);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace zova

@@ -1,15 +1,18 @@
 #pragma once
 // The boss key: Esc in any of the program's windows hides them all, leaving an
 // icon in the notification area; the icon brings everything back as it was.
+// Where the desktop has no notification area the windows are minimised
+// instead, and bringing any one of them back (taskbar, second start of the
+// program) brings them all back.
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QList>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
-class QAction;
 
 namespace zova {
 
@@ -18,18 +21,22 @@ class BossKey : public QObject {
 public:
     static BossKey *instance();
 
-    // The window brought to the front before hiding from a secondary window.
+    // The window brought to the front before hiding from a secondary window,
+    // and the first one shown again.
     void setMainWindow(QWidget *main);
 
     // Shows the icon and hides every window of the program. The secondary
     // windows pass bringMainToFront. Returns false when the icon could not be
-    // shown; then nothing is hidden.
+    // shown; then nothing is hidden. Already hidden: nothing to do, true.
     bool HideToTray(bool bringMainToFront = false);
 
-    // Brings every window back as it was and removes the icon.
+    // Brings every window back as it was (a modal window modal again, on top)
+    // and removes the icon.
     void Restore();
 
     bool isHidden() const { return m_hidden; }
+    // True while hidden by minimising, for want of a notification area.
+    bool isMinimisedInstead() const { return m_hidden && m_minimisedInstead; }
     QSystemTrayIcon *trayIcon() const { return m_tray; }
     QMenu *trayMenu() const { return m_menu; }
 
@@ -38,16 +45,26 @@ signals:
     void quitRequested();
     void hiddenChanged(bool hidden);
 
+protected:
+    // Without a notification area: one window brought back from the taskbar
+    // brings the others with it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     explicit BossKey(QObject *parent = nullptr);
     void ensureIcon();
+    QList<QWidget *> windowsToHide() const;
+    void forgetWindows();
 
     QPointer<QWidget> m_main;
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_menu = nullptr;
-    QList<QPointer<QWidget>> m_hiddenWindows; // in stacking order, to show again
+    // Bottom to top: the board first, a modal window last, so that showing
+    // them in this order puts the modal window back on top of the board.
+    QList<QPointer<QWidget>> m_hiddenWindows;
     bool m_hidden = false;
     bool m_minimisedInstead = false;
+    bool m_restoring = false;
 };
 
 } // namespace zova

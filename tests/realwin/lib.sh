@@ -1,0 +1,342 @@
+# Shared helpers of the real-window tests, sourced by each case script.
+#
+# Each case gets a private X server (Xvfb), openbox as window manager and
+# trayer as notification area, drives the real program with xdotool and ends
+# everything it started on the way out, failure or not. On failure a picture
+# of the screen and the program's output go to $RW_ARTIFACTS.
+#
+# Needs: ZOVA_BIN (the program), ZOVA_ROOT (the folder holding images/),
+# RW_ARTIFACTS (where failure pictures go).
+
+set -euo pipefail
+
+: "${ZOVA_BIN:?path of the program}" "${ZOVA_ROOT:?folder holding images/}"
+: "${RW_ARTIFACTS:?folder for failure pictures}"
+
+RW_NAME=$(basename "$0" .sh)
+RW_WORK=$(mktemp -d "${TMPDIR:-/tmp}/zova-realwin.XXXXXX")
+RW_XVFB_PID="" RW_WM_PID="" RW_TRAY_PID=""
+RW_PROGRAMS=() # pids of the program copies started here
+RW_SHOT_NO=0
+RW_CLIENT_W=497 RW_CLIENT_H=449 # the board's client area, below the menu bar
+
+# The program and the tools must not reach the caller's desktop or session.
+unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY SESSION_MANAGER
+export XAUTHORITY="$RW_WORK/Xauthority"
+
+rw_log() { echo "[$RW_NAME] $*" >&2; }
+
+rw_shot() { # rw_shot NAME: a picture of the whole screen, kept as an artefact
+    [ -n "${DISPLAY:-}" ] || return 0
+    mkdir -p "$RW_ARTIFACTS"
+    RW_SHOT_NO=$((RW_SHOT_NO + 1))
+    import -window root "$RW_ARTIFACTS/$RW_NAME-$RW_SHOT_NO-$1.png" 2>/dev/null || true
+}
+
+rw_fail() {
+    rw_log "FAIL: $*"
+    rw_shot failure
+    exit 1
+}
+
+rw_end_pid() { # ends one process started here: politely, then for sure
+    local pid=$1 i
+    [ -n "$pid" ] || return 0
+    kill -0 "$pid" 2>/dev/null || return 0
+    kill -TERM "$pid" 2>/dev/null || true
+    for i in $(seq 1 30); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+}
+
+rw_cleanup() {
+    local rc=$?
+    set +e
+    if [ "$rc" -ne 0 ]; then
+        [ "$RW_SHOT_NO" -gt 0 ] || rw_shot "exit-$rc"
+        mkdir -p "$RW_ARTIFACTS"
+        for log in "$RW_WORK"/*.log; do
+            [ -f "$log" ] && cp "$log" "$RW_ARTIFACTS/$RW_NAME-$(basename "$log")"
+        done
+    fi
+    for pid in "${RW_PROGRAMS[@]}"; do rw_end_pid "$pid"; done
+    rw_end_pid "$RW_TRAY_PID"
+    rw_end_pid "$RW_WM_PID"
+    rw_end_pid "$RW_XVFB_PID"
+    rm -rf "$RW_WORK"
+    exit "$rc"
+}
+trap rw_cleanup EXIT
+trap 'exit 130' INT TERM
+
+rw_wait() { # rw_wait SECONDS WHAT COMMAND...: polls until COMMAND succeeds
+    local secs=$1 what=$2 deadline
+    shift 2
+    deadline=$(($(date +%s%N) + secs * 1000000000))
+    until "$@" >/dev/null 2>&1; do
+        [ "$(date +%s%N)" -lt "$deadline" ] || rw_fail "gave up after ${secs}s waiting for: $what"
+        sleep 0.1
+    done
+}
+
+rw_need_tools() {
+    local t missing=()
+    for t in Xvfb xauth openbox trayer xdotool xwininfo xprop xdpyinfo import compare convert mcookie; do
+        command -v "$t" >/dev/null || missing+=("$t")
+    done
+    [ ${#missing[@]} -eq 0 ] || rw_fail "missing tools: ${missing[*]} (scripts/setup installs them)"
+}
+
+# --- the desktop -----------------------------------------------------------
+
+rw_start_display() {
+    # A free display number: the server refuses one in use, so a refusal just
+    # means the next number. The cookie keeps other users off it.
+    local n tries=0 cookie
+    cookie=$(mcookie)
+    n=$((100 + RANDOM % 800))
+    while [ $tries -lt 20 ]; do
+        tries=$((tries + 1))
+        n=$((n + 1))
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        : >"$XAUTHORITY"
+        xauth -f "$XAUTHORITY" add ":$n" . "$cookie" 2>/dev/null
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -auth "$XAUTHORITY" >"$RW_WORK/xvfb.log" 2>&1 &
+        RW_XVFB_PID=$!
+        local i
+        for i in $(seq 1 100); do
+            kill -0 "$RW_XVFB_PID" 2>/dev/null || break
+            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.1
+        done
+        rw_end_pid "$RW_XVFB_PID"
+        RW_XVFB_PID=""
+    done
+    rw_fail "no X server could be started"
+}
+
+rw_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+rw_tray_panel() { # the notification area's window
+    local w
+    for w in $(xdotool search --classname '^panel$' 2>/dev/null); do
+        [ "$(rw_map_state "$w")" = IsViewable ] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+
+rw_start_tray() {
+    trayer --edge top --align right --widthtype pixel --width 120 --height 24 \
+        --transparent false >"$RW_WORK/trayer.log" 2>&1 &
+    RW_TRAY_PID=$!
+    rw_wait 10 "the notification area" rw_tray_panel
+}
+
+rw_stop_tray() {
+    rw_end_pid "$RW_TRAY_PID"
+    RW_TRAY_PID=""
+    rw_wait 10 "the notification area to go" rw_not rw_tray_panel
+}
+
+rw_desktop() { # X server, window manager, notification area
+    rw_need_tools
+    rw_start_display
+    openbox --sm-disable >"$RW_WORK/openbox.log" 2>&1 &
+    RW_WM_PID=$!
+    rw_wait 10 "the window manager" rw_wm_ready
+    rw_start_tray
+}
+
+rw_not() { ! "$@"; }
+
+# --- the program ---------------------------------------------------------
+
+# rw_start PROFILE: starts a copy with the private settings and runtime
+# folders of PROFILE (copies sharing a profile are the same user); sets
+# RW_PID.
+rw_start() {
+    local profile=$1 dir="$RW_WORK/$1"
+    mkdir -p "$dir/config" "$dir/runtime"
+    chmod 700 "$dir/config" "$dir/runtime"
+    (cd "$ZOVA_ROOT" && exec env XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" \
+        QT_QPA_PLATFORM=xcb "$ZOVA_BIN") >>"$RW_WORK/zova-$profile.log" 2>&1 &
+    RW_PID=$!
+    RW_PROGRAMS+=("$RW_PID")
+}
+
+rw_ini() { echo "$RW_WORK/$1/config/GASPERINDO/ZOVA.ini"; }
+
+# rw_ini_value PROFILE KEY: a value of the program's store, e.g.
+# Software/Zova_GASPERINDO/Config/Default
+rw_ini_value() {
+    local file key section
+    file=$(rw_ini "$1")
+    section=${2%%/*}
+    key=${2#*/}
+    key=${key//\//\\}
+    [ -f "$file" ] || return 1
+    awk -v s="[$section]" -v k="$key" '
+        /^\[/ { in_s = ($0 == s); next }
+        in_s { i = index($0, "="); if (i && substr($0, 1, i - 1) == k) { print substr($0, i + 1); found = 1 } }
+        END { exit !found }' "$file"
+}
+
+# rw_expect_exit0 PID WHAT: waits (bounded) for a copy to end, exit code 0.
+# Not in a subshell: only this shell can collect its own children.
+rw_expect_exit0() {
+    local pid=$1 rc=0
+    rw_wait 15 "$2: the program to end" rw_ended "$pid"
+    wait "$pid" || rc=$?
+    [ "$rc" = 0 ] || rw_fail "$2: exit code $rc, expected 0"
+}
+
+# Ended, or only a zombie waiting for us to collect it.
+rw_ended() { ! kill -0 "$1" 2>/dev/null || [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" = Z ]; }
+
+# rw_window PID NAME-REGEX: the first window of that copy with that title,
+# mapped or not.
+rw_window() { xdotool search --all --pid "$1" --name "$2" 2>/dev/null | head -n 1 | grep .; }
+rw_visible_window() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1 | grep .; }
+
+# rw_wait_window PID NAME-REGEX: waits for it to be shown; prints its id.
+rw_wait_window() {
+    rw_wait 15 "window '$2' of process $1" rw_visible_window "$1" "$2"
+    rw_visible_window "$1" "$2"
+}
+
+rw_map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: *//p'; }
+rw_viewable() { [ "$(rw_map_state "$1")" = IsViewable ]; }
+rw_unmapped() { [ "$(rw_map_state "$1")" = IsUnMapped ]; }
+rw_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+rw_normal() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal' && rw_viewable "$1"; }
+
+# Managed by the window manager, i.e. it has its taskbar entry.
+rw_in_client_list() {
+    xprop -root _NET_CLIENT_LIST | tr -c '0-9a-fx\n' ' ' | tr ' ' '\n' | grep -qix "$(printf '0x%x' "$1")"
+}
+
+rw_geometry() { # prints "x y width height" of a window, absolute
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+        END { print x, y, w, h }'
+}
+
+# The board's origin on the screen: the client area is the bottom 497 x 449
+# of the program's window, under the menu bar.
+rw_board_origin() {
+    local x y w h g
+    g=$(rw_geometry "$1") && read -r x y w h <<<"$g" || rw_fail "no geometry for window $1"
+    [ "$w" = "$RW_CLIENT_W" ] || rw_fail "board width $w, expected $RW_CLIENT_W"
+    [ "$h" -gt "$RW_CLIENT_H" ] || rw_fail "board height $h, expected more than $RW_CLIENT_H"
+    echo "$x $((y + h - RW_CLIENT_H))"
+}
+
+# rw_click_board WINDOW X Y [BUTTON]: a click at a point of the client area.
+rw_click_board() {
+    local ox oy o
+    o=$(rw_board_origin "$1")
+    read -r ox oy <<<"$o"
+    xdotool mousemove "$((ox + $2))" "$((oy + $3))" click "${4:-1}"
+}
+
+rw_point_board() {
+    local ox oy o
+    o=$(rw_board_origin "$1")
+    read -r ox oy <<<"$o"
+    xdotool mousemove "$((ox + $2))" "$((oy + $3))"
+}
+
+rw_activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; }
+
+# rw_key WINDOW KEY...: keys typed into that window once it is active.
+rw_key() {
+    local w=$1
+    shift
+    rw_activate "$w"
+    xdotool key --clearmodifiers "$@"
+}
+
+# --- the notification area icon --------------------------------------------
+
+# Prints "x y" of the centre of the program's icon in the notification area.
+rw_tray_icon() {
+    local panel
+    panel=$(rw_tray_panel) || return 1
+    xwininfo -tree -id "$panel" | awk '
+        /\("zova" / {
+            for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) size = $i
+            abs = $NF
+            split(size, s, /[x+]/); n = split(abs, a, /\+/)
+            printf "%d %d\n", a[n-1] + s[1] / 2, a[n] + s[2] / 2; found = 1; exit
+        }
+        END { exit !found }'
+}
+rw_no_tray_icon() { ! rw_tray_icon >/dev/null 2>&1; }
+
+rw_click_icon() { # rw_click_icon BUTTON [REPEAT]
+    local x y
+    read -r x y < <(rw_tray_icon) || rw_fail "no icon in the notification area"
+    xdotool mousemove "$x" "$y" click --repeat "${2:-1}" --delay 120 "$1"
+}
+
+# A shown pop-up menu of that copy (the icon's, or one of the menu bar's):
+# a window of the program that is neither the icon nor the board.
+rw_popup() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$1" --class zova 2>/dev/null); do
+        # Menus are override-redirect windows, wider than the icon.
+        xwininfo -id "$w" | awk '
+            /Override Redirect State: yes/ { o = 1 } /^ *Width:/ { wide = ($NF > 40) }
+            END { exit !(o && wide) }' && { echo "$w"; return 0; }
+    done
+    return 1
+}
+
+# rw_tray_menu_item PID first|last: clicks the first or the last item of the
+# open icon menu ("&Ouvrir", separator, "&Quitter").
+rw_tray_menu_item() {
+    local menu x y w h
+    menu=$(rw_popup "$1") || rw_fail "the icon's menu is not open"
+    read -r x y w h < <(rw_geometry "$menu")
+    if [ "$2" = first ]; then
+        xdotool mousemove "$((x + w / 2))" "$((y + h / 5))" click 1
+    else
+        xdotool mousemove "$((x + w / 2))" "$((y + h - h / 5))" click 1
+    fi
+}
+
+# rw_hidden PID MAIN: the program is in the notification area: its board is
+# unmapped, off the window manager's list (no taskbar entry), and the icon
+# is shown.
+rw_hidden() { rw_unmapped "$2" && ! rw_in_client_list "$2" && rw_tray_icon >/dev/null; }
+rw_shown() { rw_viewable "$2" && rw_in_client_list "$2" && rw_no_tray_icon; }
+
+# --- pictures ---------------------------------------------------------------
+
+# rw_board_picture WINDOW FILE: the board's client area, with the two clocks
+# (which change every second) blacked out.
+rw_board_picture() {
+    local w=$1 out=$2 x y ww hh
+    read -r x y ww hh < <(rw_geometry "$w")
+    import -window "$w" "$RW_WORK/raw.png"
+    convert "$RW_WORK/raw.png" -crop "${RW_CLIENT_W}x${RW_CLIENT_H}+0+$((hh - RW_CLIENT_H))" +repage \
+        -fill black -draw "rectangle 312,232 $((RW_CLIENT_W - 1)),$((RW_CLIENT_H - 1))" "$out"
+}
+
+rw_window_picture() { import -window "$1" "$2"; }
+
+# rw_pixel PICTURE X Y: "R,G,B" of one pixel.
+rw_pixel() {
+    convert "$1" -format "%[pixel:p{$2,$3}]" info: | sed 's/^[a-z]*(//; s/)$//; s/ //g' |
+        awk -F, '{ printf "%d,%d,%d\n", $1, $2, $3 }'
+}
+
+# Number of differing pixels between two pictures of one size.
+rw_pixels_differ() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print int($1) }'; }
+rw_same_picture() { [ "$(rw_pixels_differ "$1" "$2")" = 0 ]; }
