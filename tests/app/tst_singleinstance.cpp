@@ -1,0 +1,414 @@
+// The single-instance rule, in this process and across real processes started
+// from the stand-in copy (single_probe).
+
+#include "TestMain.h"
+#include "platform/SingleInstance.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using zova::SingleInstance;
+
+namespace {
+
+constexpr int ProcessWaitMs = 30000;
+
+// One started copy and everything it has printed so far.
+class Probe {
+public:
+    explicit Probe(const QStringList &args)
+    {
+        m_process.setProgram(QStringLiteral(PROBE_PATH));
+        m_process.setArguments(args);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~Probe()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(ProcessWaitMs);
+        }
+    }
+
+    QProcess &process() { return m_process; }
+    QStringList lines()
+    {
+        m_output += m_process.readAllStandardOutput();
+        QStringList result = QString::fromUtf8(m_output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return result;
+    }
+    bool said(const QString &word) { return lines().contains(word); }
+    qsizetype count(const QString &word) { return lines().count(word); }
+    bool finished() { return m_process.state() == QProcess::NotRunning; }
+    bool finishedCleanly()
+    {
+        // waitForFinished() is false for a process that has already ended.
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(ProcessWaitMs))
+            return false;
+        return m_process.exitStatus() == QProcess::NormalExit
+               && m_process.exitCode() == 0;
+    }
+    // A running copy with --until-eof ends when its input closes.
+    bool stop()
+    {
+        m_process.closeWriteChannel();
+        return finishedCleanly();
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+QString testName()
+{
+    QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char *tag = QTest::currentDataTag())
+        name += QLatin1Char('_') + QString::fromLatin1(tag);
+    // Kept short: the socket path must fit the system's limit.
+    QString safe = name.left(24);
+    for (QChar &c : safe) {
+        if (!c.isLetterOrNumber())
+            c = QLatin1Char('_');
+    }
+    return safe + QLatin1Char('_') + QString::number(qHash(name), 16);
+}
+
+// A socket file that nothing listens on, as a crash leaves it.
+bool leaveDeadSocket(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (size_t(encoded.size()) >= sizeof addr.sun_path)
+        return false;
+    memcpy(addr.sun_path, encoded.constData(), size_t(encoded.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return bound;
+}
+
+bool writeFile(const QString &path, const QByteArray &contents, qint64 ageSecs = 0)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.flush())
+        return false;
+    if (ageSecs > 0)
+        return file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSecs), QFileDevice::FileModificationTime);
+    return true;
+}
+
+} // namespace
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+
+private:
+    Probe *start(const QStringList &args)
+    {
+        m_probes.push_back(std::make_unique<Probe>(QStringList{QStringLiteral("--name"), testName()} + args));
+        return m_probes.back().get();
+    }
+    Probe *startRunning()
+    {
+        Probe *probe = start({QStringLiteral("--until-eof")});
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(probe->said("RUN") || probe->finished(), ProcessWaitMs); }();
+        return probe;
+    }
+    // A second copy must be refused and be answered by the running one.
+    void expectRefusedAndAnswered()
+    {
+        Probe *second = start({});
+        QVERIFY(second->finishedCleanly());
+        QCOMPARE(second->lines(), QStringList({"REFUSED", "ANSWERED"}));
+    }
+
+    std::vector<std::unique_ptr<Probe>> m_probes;
+
+private slots:
+    void cleanup() { m_probes.clear(); }
+
+    void pathsStayInPrivateFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("default") << QStringLiteral("ZOVA");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("climbing out") << QStringLiteral("../../escape");
+        QTest::newRow("sub folder") << QStringLiteral("a/b");
+        QTest::newRow("spaces and accents") << QStringLiteral("Zova é 2");
+    }
+    void pathsStayInPrivateFolder()
+    {
+        QFETCH(QString, name);
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        QVERIFY(!runtime.isEmpty());
+        SingleInstance single(name);
+        QCOMPARE(QFileInfo(single.lockPath()).absolutePath(), QFileInfo(runtime).absoluteFilePath());
+        QCOMPARE(QFileInfo(single.serverPath()).absolutePath(), QFileInfo(runtime).absoluteFilePath());
+        QVERIFY(!QFileInfo(single.lockPath()).fileName().startsWith(QLatin1Char('.')));
+        QVERIFY(single.lockPath() != single.serverPath());
+        QVERIFY(single.lockPath() != SingleInstance(name + QStringLiteral("X")).lockPath());
+    }
+
+    void secondObjectInProcessIsRefused()
+    {
+        auto first = std::make_unique<SingleInstance>(testName());
+        QVERIFY(first->tryRun());
+        QVERIFY(first->tryRun());
+        QVERIFY(QFile::exists(first->lockPath()));
+        QVERIFY(QFileInfo(first->serverPath()).exists());
+        SingleInstance second(testName());
+        QVERIFY(!second.tryRun());
+        QVERIFY(!second.isRunning());
+        QVERIFY(!first->askRunningToComeForward(200));
+        first.reset();
+        QVERIFY(!QFile::exists(second.lockPath()));
+        QVERIFY(!QFileInfo::exists(second.serverPath()));
+        QVERIFY(second.tryRun());
+    }
+
+    void requestFromAnotherThreadIsAnswered()
+    {
+        SingleInstance running(testName());
+        QVERIFY(running.tryRun());
+        QSignalSpy spy(&running, &SingleInstance::comeForwardRequested);
+        std::atomic<int> answered{-1};
+        const QString name = testName();
+        std::unique_ptr<QThread> asker(QThread::create([&answered, name] {
+            SingleInstance refused(name);
+            answered = refused.askRunningToComeForward(5000) ? 1 : 0;
+        }));
+        asker->start();
+        QTRY_VERIFY_WITH_TIMEOUT(asker->isFinished(), ProcessWaitMs);
+        QCOMPARE(answered.load(), 1);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void askingWithNobodyRunningGivesUp_data()
+    {
+        QTest::addColumn<int>("timeoutMs");
+        QTest::newRow("none") << 0;
+        QTest::newRow("negative") << -1;
+        QTest::newRow("short") << 150;
+    }
+    void askingWithNobodyRunningGivesUp()
+    {
+        QFETCH(int, timeoutMs);
+        SingleInstance single(testName());
+        QVERIFY(!single.askRunningToComeForward(timeoutMs));
+        QVERIFY(leaveDeadSocket(single.serverPath()));
+        QVERIFY(!single.askRunningToComeForward(timeoutMs));
+    }
+
+    void secondCopyIsRefusedAndBringsFirstForward()
+    {
+        Probe *first = startRunning();
+        QVERIFY(first->said("RUN"));
+        SingleInstance paths(testName());
+        QVERIFY(QFile::exists(paths.lockPath()));
+        QVERIFY(QFileInfo::exists(paths.serverPath()));
+
+        expectRefusedAndAnswered();
+        QTRY_COMPARE_WITH_TIMEOUT(first->count("FORWARD"), 1, ProcessWaitMs);
+
+        // An orderly end frees the marker for the next start.
+        QVERIFY(first->stop());
+        QVERIFY(!QFile::exists(paths.lockPath()));
+        QVERIFY(!QFileInfo::exists(paths.serverPath()));
+        Probe *next = startRunning();
+        QVERIFY(next->said("RUN"));
+        QVERIFY(next->stop());
+    }
+
+    void killedCopyDoesNotBlockTheNext()
+    {
+        Probe *first = startRunning();
+        QVERIFY(first->said("RUN"));
+        first->process().kill();
+        QVERIFY(first->process().waitForFinished(ProcessWaitMs));
+        SingleInstance paths(testName());
+        QVERIFY(QFile::exists(paths.lockPath()));
+        QVERIFY(QFileInfo::exists(paths.serverPath()));
+
+        Probe *next = startRunning();
+        QCOMPARE(next->lines(), QStringList({"RUN"}));
+        expectRefusedAndAnswered();
+        QTRY_COMPARE_WITH_TIMEOUT(next->count("FORWARD"), 1, ProcessWaitMs);
+        QVERIFY(next->stop());
+    }
+
+    // The lock file of a running copy was swept away (a cleaner in the temp
+    // folder): its live server still refuses a newcomer and is not replaced.
+    void lostLockFileStillRefuses()
+    {
+        Probe *first = startRunning();
+        QVERIFY(first->said("RUN"));
+        SingleInstance paths(testName());
+        QVERIFY(QFile::remove(paths.lockPath()));
+
+        expectRefusedAndAnswered();
+        QTRY_COMPARE_WITH_TIMEOUT(first->count("FORWARD"), 1, ProcessWaitMs);
+        expectRefusedAndAnswered();
+        QTRY_COMPARE_WITH_TIMEOUT(first->count("FORWARD"), 2, ProcessWaitMs);
+        QVERIFY(first->stop());
+    }
+
+    void simultaneousStartsLeaveOne_data()
+    {
+        QTest::addColumn<int>("copies");
+        QTest::newRow("two") << 2;
+        QTest::newRow("twenty") << 20;
+    }
+    void simultaneousStartsLeaveOne()
+    {
+        QFETCH(int, copies);
+        std::vector<Probe *> probes;
+        for (int i = 0; i < copies; ++i)
+            probes.push_back(start({QStringLiteral("--wait-go"), QStringLiteral("--until-eof")}));
+        for (Probe *probe : probes)
+            QTRY_VERIFY_WITH_TIMEOUT(probe->said("READY"), ProcessWaitMs);
+        // All are loaded and waiting: let them go together.
+        for (Probe *probe : probes)
+            probe->process().write("go\n");
+        for (Probe *probe : probes)
+            QTRY_VERIFY_WITH_TIMEOUT(probe->said("RUN") || probe->finished(), ProcessWaitMs);
+
+        Probe *runner = nullptr;
+        for (Probe *probe : probes) {
+            if (!probe->said("RUN"))
+                continue;
+            QVERIFY2(!runner, "two copies run");
+            runner = probe;
+        }
+        QVERIFY(runner);
+        for (Probe *probe : probes) {
+            if (probe == runner)
+                continue;
+            QVERIFY(probe->finishedCleanly());
+            QCOMPARE(probe->lines(), QStringList({"READY", "REFUSED", "ANSWERED"}));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(runner->count("FORWARD"), copies - 1, ProcessWaitMs);
+        QVERIFY(runner->stop());
+    }
+
+    void leftoversOfEarlierRuns_data()
+    {
+        QTest::addColumn<QString>("leftover");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("socket without a server") << QStringLiteral("dead socket") << true;
+        QTest::newRow("plain file at the socket path") << QStringLiteral("file at socket") << true;
+        QTest::newRow("lock of an ended process") << QStringLiteral("dead pid") << true;
+        QTest::newRow("unreadable lock, old") << QStringLiteral("old garbage lock") << true;
+        QTest::newRow("lock from another host name, old") << QStringLiteral("old foreign lock") << true;
+        QTest::newRow("lock under this very process id") << QStringLiteral("own pid") << true;
+        QTest::newRow("unreadable lock, just written") << QStringLiteral("new garbage lock") << false;
+    }
+    void leftoversOfEarlierRuns()
+    {
+        QFETCH(QString, leftover);
+        QFETCH(bool, runs);
+        SingleInstance paths(testName());
+        QStringList args{QStringLiteral("--until-eof"), QStringLiteral("--ask-timeout"), QStringLiteral("300")};
+        const qint64 old = 3600;
+
+        if (leftover == QLatin1String("dead socket")) {
+            QVERIFY(leaveDeadSocket(paths.serverPath()));
+        } else if (leftover == QLatin1String("file at socket")) {
+            QVERIFY(writeFile(paths.serverPath(), "left over\n"));
+        } else if (leftover == QLatin1String("dead pid")) {
+            Probe *ended = start({QStringLiteral("--name"), testName() + QStringLiteral("_other"),
+                                  QStringLiteral("--hold"), QStringLiteral("0")});
+            QVERIFY(ended->process().waitForStarted(ProcessWaitMs));
+            const qint64 pid = ended->process().processId();
+            QVERIFY(ended->finishedCleanly());
+            QVERIFY(writeFile(paths.lockPath(), QByteArray::number(pid) + "\nsingle_probe\n"
+                                                    + QSysInfo::machineHostName().toUtf8() + '\n'));
+            QVERIFY(leaveDeadSocket(paths.serverPath()));
+        } else if (leftover == QLatin1String("old garbage lock")) {
+            QVERIFY(writeFile(paths.lockPath(), "not a lock", old));
+        } else if (leftover == QLatin1String("old foreign lock")) {
+            QVERIFY(writeFile(paths.lockPath(), "1\nsingle_probe\nsome-other-host.invalid\n", old));
+        } else if (leftover == QLatin1String("own pid")) {
+            args << QStringLiteral("--plant-own-lock");
+        } else if (leftover == QLatin1String("new garbage lock")) {
+            QVERIFY(writeFile(paths.lockPath(), "not a lock"));
+        }
+
+        Probe *copy = start(args);
+        QTRY_VERIFY_WITH_TIMEOUT(copy->said("RUN") || copy->finished(), ProcessWaitMs);
+        if (!runs) {
+            QVERIFY(copy->finishedCleanly());
+            QCOMPARE(copy->lines(), QStringList({"REFUSED", "UNANSWERED"}));
+            QVERIFY(QFile::exists(paths.lockPath()));
+            return;
+        }
+        QCOMPARE(copy->lines(), QStringList({"RUN"}));
+        expectRefusedAndAnswered();
+        QTRY_COMPARE_WITH_TIMEOUT(copy->count("FORWARD"), 1, ProcessWaitMs);
+        QVERIFY(copy->stop());
+    }
+
+    void unwelcomeClientsDoNotDisturb_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("silent") << QByteArray();
+        QTest::newRow("long without newline") << QByteArray(4096, 'x');
+        QTest::newRow("long line") << QByteArray(300, 'r') + '\n';
+        QTest::newRow("wrong request") << QByteArray("hello\n");
+        QTest::newRow("half a request") << QByteArray("rai");
+        QTest::newRow("request in capitals") << QByteArray("RAISE\n");
+        QTest::newRow("request with trailing junk") << QByteArray("raise please\n");
+        QByteArray binary;
+        for (int i = 0; i < 256; ++i)
+            binary += char(i);
+        QTest::newRow("binary") << binary;
+    }
+    void unwelcomeClientsDoNotDisturb()
+    {
+        QFETCH(QByteArray, payload);
+        Probe *running = startRunning();
+        QVERIFY(running->said("RUN"));
+        SingleInstance paths(testName());
+
+        QLocalSocket intruder;
+        intruder.connectToServer(paths.serverPath());
+        QVERIFY(intruder.waitForConnected(ProcessWaitMs));
+        intruder.write(payload);
+        intruder.flush();
+
+        // While the intruder is still connected, a real request gets through.
+        expectRefusedAndAnswered();
+        QTRY_COMPARE_WITH_TIMEOUT(running->count("FORWARD"), 1, ProcessWaitMs);
+
+        // The running copy drops the intruder without an answer.
+        QTRY_VERIFY_WITH_TIMEOUT(intruder.state() == QLocalSocket::UnconnectedState, ProcessWaitMs);
+        QVERIFY(!intruder.readAll().contains("ok"));
+        QCOMPARE(running->count("FORWARD"), 1);
+        QCOMPARE(running->process().state(), QProcess::Running);
+
+        expectRefusedAndAnswered();
+        QTRY_COMPARE_WITH_TIMEOUT(running->count("FORWARD"), 2, ProcessWaitMs);
+        QVERIFY(running->stop());
+    }
+};
+
+ZOVA_TEST_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"
