@@ -131,10 +131,23 @@ rw_tray_panel() { # the notification area's window
 }
 
 rw_start_tray() {
-    trayer --edge top --align right --widthtype pixel --width 120 --height 24 \
-        --transparent false >"$RW_WORK/trayer.log" 2>&1 &
-    RW_TRAY_PID=$!
-    rw_wait 10 "the notification area" rw_tray_panel
+    # trayer now and then never shows its panel when started right after the
+    # window manager; a fresh start then does.
+    local try i
+    for try in 1 2 3; do
+        trayer --edge top --align right --widthtype pixel --width 120 --height 24 \
+            --transparent false >>"$RW_WORK/trayer.log" 2>&1 &
+        RW_TRAY_PID=$!
+        for i in $(seq 1 50); do
+            rw_tray_panel >/dev/null 2>&1 && return 0
+            kill -0 "$RW_TRAY_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        rw_log "notification area not shown (try $try, $(kill -0 "$RW_TRAY_PID" 2>/dev/null && echo running || echo ended))"
+        rw_end_pid "$RW_TRAY_PID"
+        RW_TRAY_PID=""
+    done
+    rw_fail "the notification area did not start"
 }
 
 rw_stop_tray() {
