@@ -14,6 +14,9 @@
 #include "scores/Unit2.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
@@ -64,6 +67,21 @@ void SetTextColour(QWidget *w, const QColor &normal, const QColor &disabled)
     w->setPalette(pal);
 }
 
+// The application's palette with every colour set, so that a widget given it
+// stops inheriting the board's colours.
+QPalette DesktopPalette()
+{
+    const QPalette app = QGuiApplication::palette();
+    QPalette pal;
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = QPalette::ColorGroup(g);
+            const auto role = QPalette::ColorRole(r);
+            pal.setBrush(group, role, app.brush(group, role));
+        }
+    return pal;
+}
+
 QString Q(const std::string &s) { return QString::fromStdString(s); }
 
 } // namespace
@@ -77,9 +95,10 @@ TForm1::TForm1(QWidget *parent)
     ui->setupUi(this);
     ApplyPixelFonts(this);
     // The menus keep the desktop's usual look, not the board's navy.
-    ui->MainMenu1->setPalette(QPalette());
+    const QPalette desktop = DesktopPalette();
+    ui->MainMenu1->setPalette(desktop);
     for (QMenu *m : ui->MainMenu1->findChildren<QMenu *>())
-        m->setPalette(QPalette());
+        m->setPalette(desktop);
 
     for (int i = 0; i < 5; ++i) {
         m_images[i] = findChild<QLabel *>(QStringLiteral("Image%1").arg(i + 1));
@@ -107,6 +126,7 @@ TForm1::TForm1(QWidget *parent)
     for (int id = 1; id <= ContractCount; ++id)
         m_lamps[id]->setAttribute(Qt::WA_NoMousePropagation);
     ui->Image6->setPixmap(UpperBracket());
+    ui->Image6->installEventFilter(this);
     for (QLabel *l : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label23,
                       ui->Label25, ui->Label27, ui->Label31, ui->Label33, ui->Label35})
         l->adjustSize();
@@ -225,6 +245,21 @@ void TForm1::FormKeyPress(QKeyEvent *event)
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Paint:
+        // Pictures look the same whether or not their group takes clicks.
+        if (watched == ui->Image6 || std::find(m_images.begin(), m_images.end(), watched) != m_images.end()) {
+            auto *label = static_cast<QLabel *>(watched);
+            const QPixmap pm = label->pixmap();
+            if (!pm.isNull()) {
+                QPainter p(label);
+                if (label->hasScaledContents())
+                    p.drawPixmap(label->rect(), pm);
+                else
+                    p.drawPixmap(0, 0, pm);
+            }
+            return true;
+        }
+        break;
     case QEvent::MouseButtonRelease: {
         auto *me = static_cast<QMouseEvent *>(event);
         auto *w = qobject_cast<QWidget *>(watched);

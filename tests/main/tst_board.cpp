@@ -6,7 +6,6 @@
 #include "main/Unit1.h"
 #include "platform/BossKey.h"
 #include "platform/VrLed.h"
-#include "ui_Unit1.h"
 
 #include <QAction>
 #include <QCheckBox>
