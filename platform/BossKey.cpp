@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
@@ -129,7 +130,15 @@ bool BossKey::HideToTray(bool bringMainToFront)
     m_hidden = true;
     m_hiddenWindows.clear();
     for (QWidget *w : windows) {
-        m_hiddenWindows << w;
+        HiddenWindow hidden;
+        hidden.window = w;
+        if (auto *edit = qobject_cast<QLineEdit *>(w->focusWidget())) {
+            hidden.edit = edit;
+            hidden.cursor = edit->cursorPosition();
+            hidden.selectionStart = edit->selectionStart();
+            hidden.selectionLength = edit->selectionLength();
+        }
+        m_hiddenWindows << hidden;
         if (m_minimisedInstead) {
             // The taskbar entry stays, so the player (or a second start of
             // the program) can bring the windows back.
@@ -148,11 +157,12 @@ void BossKey::Restore()
     if (!m_hidden || m_restoring)
         return;
     m_restoring = true;
-    const QList<QPointer<QWidget>> windows = m_hiddenWindows;
+    const QList<HiddenWindow> windows = m_hiddenWindows;
     forgetWindows();
     // Bottom to top, so each window lands above the one before it.
     QWidget *top = nullptr;
-    for (const QPointer<QWidget> &w : windows) {
+    for (const HiddenWindow &hidden : windows) {
+        QWidget *w = hidden.window;
         if (!w)
             continue;
         if (m_minimisedInstead)
@@ -160,6 +170,12 @@ void BossKey::Restore()
         else
             w->show();
         w->raise();
+        if (QLineEdit *edit = hidden.edit) {
+            if (hidden.selectionStart >= 0 && hidden.selectionLength > 0)
+                edit->setSelection(hidden.selectionStart, hidden.selectionLength);
+            else
+                edit->setCursorPosition(hidden.cursor);
+        }
         top = w;
     }
     if (top)
@@ -173,9 +189,9 @@ void BossKey::Restore()
 
 void BossKey::forgetWindows()
 {
-    for (const QPointer<QWidget> &w : std::as_const(m_hiddenWindows))
-        if (w)
-            w->removeEventFilter(this);
+    for (const HiddenWindow &hidden : std::as_const(m_hiddenWindows))
+        if (hidden.window)
+            hidden.window->removeEventFilter(this);
     m_hiddenWindows.clear();
 }
 

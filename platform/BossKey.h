@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class QAction;
+class QLineEdit;
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
@@ -59,9 +60,18 @@ private:
     QPointer<QWidget> m_main;
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_menu = nullptr;
+    struct HiddenWindow {
+        QPointer<QWidget> window;
+        // Showing a dialog again selects the whole text of its focused line
+        // edit; the player's caret and selection are put back.
+        QPointer<QLineEdit> edit;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+    };
     // Bottom to top: the board first, a modal window last, so that showing
     // them in this order puts the modal window back on top of the board.
-    QList<QPointer<QWidget>> m_hiddenWindows;
+    QList<HiddenWindow> m_hiddenWindows;
     bool m_hidden = false;
     bool m_minimisedInstead = false;
     bool m_restoring = false;

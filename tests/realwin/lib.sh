@@ -92,32 +92,28 @@ rw_need_tools() {
 # --- the desktop -----------------------------------------------------------
 
 rw_start_display() {
-    # A free display number: the server refuses one in use, so a refusal just
-    # means the next number. The cookie keeps other users off it.
-    local n tries=0 cookie
+    # The server picks a free display number itself and tells it on a file
+    # descriptor: no race with other servers on the machine. It loads every
+    # cookie of its -auth file whatever the display number, so the cookie is
+    # written before the number is known and given to the clients after.
+    # No reset when the last client leaves: connections would fail meanwhile.
+    local cookie n="" i
     cookie=$(mcookie)
-    n=$((100 + RANDOM % 800))
-    while [ $tries -lt 20 ]; do
-        tries=$((tries + 1))
-        n=$((n + 1))
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        : >"$XAUTHORITY"
-        xauth -f "$XAUTHORITY" add ":$n" . "$cookie" 2>/dev/null
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -auth "$XAUTHORITY" >"$RW_WORK/xvfb.log" 2>&1 &
-        RW_XVFB_PID=$!
-        local i
-        for i in $(seq 1 100); do
-            kill -0 "$RW_XVFB_PID" 2>/dev/null || break
-            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            sleep 0.1
-        done
-        rw_end_pid "$RW_XVFB_PID"
-        RW_XVFB_PID=""
+    xauth -f "$RW_WORK/server-auth" add :0 . "$cookie" 2>/dev/null
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -auth "$RW_WORK/server-auth" \
+        3>"$RW_WORK/display-number" >"$RW_WORK/xvfb.log" 2>&1 &
+    RW_XVFB_PID=$!
+    for i in $(seq 1 100); do
+        n=$(tr -dc '0-9' <"$RW_WORK/display-number")
+        [ -n "$n" ] && break
+        kill -0 "$RW_XVFB_PID" 2>/dev/null || break
+        sleep 0.1
     done
-    rw_fail "no X server could be started"
+    [ -n "$n" ] || rw_fail "the X server did not start"
+    : >"$XAUTHORITY"
+    xauth -f "$XAUTHORITY" add ":$n" . "$cookie" 2>/dev/null
+    export DISPLAY=":$n"
+    rw_wait 10 "the X server to answer" xdpyinfo
 }
 
 rw_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
@@ -131,8 +127,7 @@ rw_tray_panel() { # the notification area's window
 }
 
 rw_start_tray() {
-    # trayer now and then never shows its panel when started right after the
-    # window manager; a fresh start then does.
+    # Should the panel not show, a fresh start is tried before giving up.
     local try i
     for try in 1 2 3; do
         trayer --edge top --align right --widthtype pixel --width 120 --height 24 \
