@@ -30,7 +30,7 @@ rw_shot() { # rw_shot NAME: a picture of the whole screen, kept as an artefact
     [ -n "${DISPLAY:-}" ] || return 0
     mkdir -p "$RW_ARTIFACTS"
     RW_SHOT_NO=$((RW_SHOT_NO + 1))
-    import -window root "$RW_ARTIFACTS/$RW_NAME-$RW_SHOT_NO-$1.png" 2>/dev/null || true
+    timeout 20 import -window root "$RW_ARTIFACTS/$RW_NAME-$RW_SHOT_NO-$1.png" 2>/dev/null || true
 }
 
 rw_fail() {
@@ -260,7 +260,11 @@ rw_point_board() {
     xdotool mousemove "$((ox + $2))" "$((oy + $3))"
 }
 
-rw_activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; }
+# --sync waits for the window manager without end; bounded here.
+rw_activate() {
+    timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+        timeout 10 xdotool windowfocus --sync "$1" || rw_fail "window $1 cannot be activated"
+}
 
 # rw_key WINDOW KEY...: keys typed into that window once it is active.
 rw_key() {
