@@ -7,13 +7,12 @@ namespace zova {
 
 std::vector<int> BestOpenContracts(GameState &state)
 {
-    // id 14 names no contract and always previews 0; it keeps the walk's shape.
+    // id 14 names no contract and previews 0; scoring it last leaves preview at 0.
     std::vector<std::pair<int, int>> entries; // (id, points)
     for (int id = 1; id <= ContractCount + 1; ++id) {
         ScoreContract(state, id, ScoreMode::Preview);
         entries.emplace_back(id, state.preview);
     }
-    ScoreContract(state, ContractCount + 1, ScoreMode::Preview); // leaves preview at 0
 
     int best = 0;
     for (const auto &[id, points] : entries)
