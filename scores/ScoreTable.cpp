@@ -1,0 +1,252 @@
+#include "scores/ScoreTable.h"
+
+#include "platform/UserStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace zova {
+
+namespace {
+
+QString ScoreValue(int row) { return QStringLiteral("%1/Score%2").arg(QLatin1String(ScoresKey)).arg(row + 1); }
+QString NameValue(int row) { return QStringLiteral("%1/Nom%2").arg(QLatin1String(ScoresKey)).arg(row + 1); }
+
+// A short French explanation of why the store could not be read or written.
+QString DescribeProblem(const QString &path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return QStringLiteral("Le registre refuse l'accès à la clé des scores.");
+#else
+    const QFileInfo file(path);
+    if (file.isDir())
+        return QStringLiteral("« %1 » est un dossier.").arg(QDir::toNativeSeparators(path));
+    if (file.exists() && !file.isReadable())
+        return QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(QDir::toNativeSeparators(path));
+    QString folder = file.absolutePath();
+    while (!QFileInfo::exists(folder) && !QDir(folder).isRoot())
+        folder = QFileInfo(folder).absolutePath();
+    const QFileInfo existing(folder);
+    if (!existing.isDir())
+        return QStringLiteral("« %1 » n'est pas un dossier.").arg(QDir::toNativeSeparators(folder));
+    if (!existing.isWritable())
+        return QStringLiteral("Le dossier « %1 » est protégé en écriture.").arg(QDir::toNativeSeparators(folder));
+    return QStringLiteral("Le fichier « %1 » ne peut pas être écrit (disque plein ?).")
+        .arg(QDir::toNativeSeparators(path));
+#endif
+}
+
+// One operation on the store: reads, remembers what each write replaces, and
+// commits all writes at once. QSettings replaces the INI file through a
+// temporary file and a rename, so a crash leaves the old table or the new one.
+class ScoresStore {
+public:
+    ScoresStore() : m_store(OpenUserStore())
+    {
+        // Never fall back to rewriting the file in place.
+        m_store->setAtomicSyncRequired(true);
+    }
+
+    // An unreadable store is not written either: writing would replace what
+    // could not be read.
+    bool readable() const { return m_store->status() != QSettings::AccessError; }
+
+    bool keyMissing()
+    {
+        m_store->beginGroup(QLatin1String(ScoresKey));
+        const bool missing = m_store->allKeys().isEmpty();
+        m_store->endGroup();
+        return missing;
+    }
+
+    // The text of a value, or nothing when it is missing or not text at all.
+    // A hand-written list ("a, b") reads back as the text it was typed as.
+    std::optional<QString> readText(const QString &key) const
+    {
+        if (!m_store->contains(key))
+            return std::nullopt;
+        const QVariant v = m_store->value(key);
+        switch (v.typeId()) {
+        case QMetaType::QString:
+            return v.toString();
+        case QMetaType::QStringList:
+            return v.toStringList().join(QStringLiteral(", "));
+        default:
+            return std::nullopt;
+        }
+    }
+
+    void write(const QString &key, const QString &text)
+    {
+        bool seen = false;
+        for (const auto &w : m_replaced)
+            seen = seen || w.key == key;
+        if (!seen)
+            m_replaced.push_back({key, m_store->contains(key) ? std::optional<QVariant>(m_store->value(key))
+                                                               : std::nullopt});
+        m_store->setValue(key, text);
+    }
+
+    bool commit(QString *reason)
+    {
+        if (m_replaced.empty())
+            return true;
+        if (CommitUserStore(*m_store))
+            return true;
+        if (m_store->status() == QSettings::FormatError) {
+            // A damaged file keeps its QSettings in FormatError even when the
+            // rewrite succeeded; a fresh store shows whether it reached the disk.
+            m_store.reset();
+            m_store = OpenUserStore();
+            m_store->setAtomicSyncRequired(true);
+            if (CommitUserStore(*m_store))
+                return true;
+        }
+        // Take the writes back, so that a later write of the same file (the
+        // setting) does not carry this failed one along with it.
+        for (const auto &w : m_replaced) {
+            if (w.before)
+                m_store->setValue(w.key, *w.before);
+            else
+                m_store->remove(w.key);
+        }
+        if (reason)
+            *reason = DescribeProblem(m_store->fileName());
+        return false;
+    }
+
+    QString problem() const { return DescribeProblem(m_store->fileName()); }
+
+private:
+    struct Replaced {
+        QString key;
+        std::optional<QVariant> before;
+    };
+    std::unique_ptr<QSettings> m_store;
+    std::vector<Replaced> m_replaced;
+};
+
+void WriteDefaults(ScoresStore &store)
+{
+    for (int i = 0; i < ScoreRows; ++i)
+        store.write(ScoreValue(i), QStringLiteral("0"));
+    for (int i = 0; i < ScoreRows; ++i)
+        store.write(NameValue(i), QString());
+}
+
+} // namespace
+
+std::optional<qint32> ParseScore(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+bool LoadScoreTable(ScoreTable &table, QString *reason)
+{
+    table = ScoreTable{};
+    ScoresStore store;
+    if (!store.readable()) {
+        if (reason)
+            *reason = store.problem();
+        return false;
+    }
+    if (store.keyMissing()) {
+        WriteDefaults(store);
+        return store.commit(reason);
+    }
+    // Keep whatever is there; only what is missing gets its default.
+    for (int i = 0; i < ScoreRows; ++i) {
+        if (const auto text = store.readText(ScoreValue(i)))
+            table.rows[i].score = *text;
+        else
+            store.write(ScoreValue(i), table.rows[i].score);
+    }
+    for (int i = 0; i < ScoreRows; ++i) {
+        if (const auto text = store.readText(NameValue(i)))
+            table.rows[i].name = *text;
+        else
+            store.write(NameValue(i), table.rows[i].name);
+    }
+    return store.commit(reason);
+}
+
+bool SaveScoreTable(const ScoreTable &table, QString *reason)
+{
+    ScoresStore store;
+    if (!store.readable()) {
+        if (reason)
+            *reason = store.problem();
+        return false;
+    }
+    for (int i = 0; i < ScoreRows; ++i)
+        store.write(ScoreValue(i), table.rows[i].score);
+    for (int i = 0; i < ScoreRows; ++i)
+        store.write(NameValue(i), table.rows[i].name);
+    return store.commit(reason);
+}
+
+bool ClearScoreTable(ScoreTable &table, QString *reason)
+{
+    ScoresStore store;
+    if (!store.readable()) {
+        if (reason)
+            *reason = store.problem();
+        return false;
+    }
+    WriteDefaults(store);
+    if (!store.commit(reason))
+        return false;
+    ScoreTable readBack;
+    for (int i = 0; i < ScoreRows; ++i) {
+        readBack.rows[i].score = store.readText(ScoreValue(i)).value_or(QStringLiteral("0"));
+        readBack.rows[i].name = store.readText(NameValue(i)).value_or(QString());
+    }
+    table = readBack;
+    return true;
+}
+
+std::optional<int> InsertScore(ScoreTable &table, qint32 score)
+{
+    // Six places: the sixth takes the old row 5 as it drops out.
+    std::array<qint32, ScoreRows + 1> scores{};
+    std::array<QString, ScoreRows + 1> names;
+    for (int i = 0; i < ScoreRows; ++i) {
+        scores[i] = ParseScore(table.rows[i].score).value_or(0); // a damaged row counts as empty
+        names[i] = table.rows[i].name;
+    }
+
+    std::optional<int> place;
+    for (int i = 0; i < ScoreRows && !place; ++i)
+        if (scores[i] <= score)
+            place = i;
+
+    if (place) {
+        for (int k = ScoreRows - 1; k >= *place; --k) {
+            scores[k + 1] = scores[k];
+            names[k + 1] = names[k];
+        }
+        scores[*place] = score;
+        names[*place].clear();
+    }
+
+    for (int i = 0; i < ScoreRows; ++i) {
+        table.rows[i].score = QString::number(scores[i]);
+        table.rows[i].name = names[i];
+    }
+    if (!place)
+        return std::nullopt;
+    return *place + 1;
+}
+
+} // namespace zova

@@ -1,0 +1,50 @@
+#pragma once
+// The top-5 table and its place in the per-user store: ten text values,
+// "Score1".."Score5" and "Nom1".."Nom5", under ScoresKey.
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace zova {
+
+struct ScoreEntry {
+    QString name;                     // may be empty; typed up to 20 characters
+    QString score = QStringLiteral("0"); // decimal text exactly as stored
+};
+
+// Row 1 (rows[0]) holds the best score. An empty row has an empty name and "0".
+struct ScoreTable {
+    std::array<ScoreEntry, 5> rows;
+};
+
+inline constexpr int ScoreRows = 5;
+
+// Reads the table. A missing key is created with the defaults; otherwise every
+// value found is kept and only missing ones (or values that are not text) are
+// filled with the defaults and written back. `table` always receives what could
+// be read. Returns false, with a French reason, when the store could not be
+// read or the fills could not be written.
+bool LoadScoreTable(ScoreTable &table, QString *reason = nullptr);
+
+// Writes all ten values, creating the key when it is missing. The old table
+// stays in the store when this fails.
+bool SaveScoreTable(const ScoreTable &table, QString *reason = nullptr);
+
+// Writes the defaults and reads the table back into `table`. On failure the
+// store and `table` are left as they were.
+bool ClearScoreTable(ScoreTable &table, QString *reason = nullptr);
+
+// Places `score` in the table: the first row whose score is less than or equal
+// to it, the rows below moving down one place and the old row 5 dropping out;
+// the new row gets an empty name. Every score is written back as plain decimal;
+// a stored score that is not a whole 32-bit number counts as 0. Returns the
+// row 1..5, or nothing when the score does not rank.
+std::optional<int> InsertScore(ScoreTable &table, qint32 score);
+
+// A score text read as the insertion reads it: nothing when it is not a whole
+// 32-bit number.
+std::optional<qint32> ParseScore(const QString &text);
+
+} // namespace zova
