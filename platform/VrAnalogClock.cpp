@@ -6,8 +6,6 @@
 #include <QPolygonF>
 
 namespace {
-constexpr int TickMargin = 5; // see TVrClock: land just after the second turns
-
 // Drawn on a face of radius 100, scaled to the widget.
 const QPointF HourHand[] = {{5, 8}, {-5, 8}, {-2, -48}, {0, -52}, {2, -48}};
 const QPointF MinuteHand[] = {{4, 8}, {-4, 8}, {-1.5, -74}, {0, -78}, {1.5, -74}};
@@ -17,20 +15,6 @@ TVrAnalogClock::TVrAnalogClock(QWidget *parent) : QWidget(parent)
 {
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent); // the face is painted whole
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &TVrAnalogClock::tick);
-}
-
-void TVrAnalogClock::setTimeSource(std::function<QTime()> source)
-{
-    m_source = std::move(source);
-    update();
-}
-
-QTime TVrAnalogClock::time() const
-{
-    return m_source ? m_source() : QTime::currentTime();
 }
 
 void TVrAnalogClock::paintEvent(QPaintEvent *)
@@ -88,25 +72,3 @@ void TVrAnalogClock::paintEvent(QPaintEvent *)
     p.drawEllipse(QPointF(0, 0), 4.0, 4.0);
 }
 
-void TVrAnalogClock::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    armTimer();
-}
-
-void TVrAnalogClock::hideEvent(QHideEvent *event)
-{
-    m_timer.stop();
-    QWidget::hideEvent(event);
-}
-
-void TVrAnalogClock::tick()
-{
-    update();
-    armTimer();
-}
-
-void TVrAnalogClock::armTimer()
-{
-    m_timer.start(zova::MsecsToNextSecond(QTime::currentTime()) + TickMargin);
-}

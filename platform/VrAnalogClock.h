@@ -4,8 +4,9 @@
 
 #include <QColor>
 #include <QTime>
-#include <QTimer>
 #include <QWidget>
+
+#include "platform/SecondTicker.h"
 
 #include <functional>
 
@@ -19,20 +20,14 @@ public:
     static QColor backgroundColor() { return QColor(0, 0, 128); }
 
     // Where the time comes from; an empty function restores the local clock.
-    void setTimeSource(std::function<QTime()> source);
-    QTime time() const;
+    void setTimeSource(std::function<QTime()> source) { m_ticker.setTimeSource(std::move(source)); }
+    QTime time() const { return m_ticker.time(); }
 
     QSize sizeHint() const override { return {185, 217}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
-    void tick();
-    void armTimer();
-
-    std::function<QTime()> m_source;
-    QTimer m_timer;
+    zova::SecondTicker m_ticker{this};
 };

@@ -5,17 +5,6 @@
 #include <algorithm>
 #include <iterator>
 
-namespace zova {
-
-int MsecsToNextSecond(const QTime &now)
-{
-    if (!now.isValid())
-        return 1000;
-    return 1000 - now.msec();
-}
-
-} // namespace zova
-
 namespace {
 // Two digits, a separator, two digits, a separator, two digits: with 2 pixels
 // between the digits of a pair and 10 for each separator, the six digits fill
@@ -25,17 +14,11 @@ constexpr int SeparatorWidth = 10;
 constexpr int PairWidth = 2 * TVrClock::DigitWidth + PairGap;
 constexpr int Stroke = 2; // segment thickness
 constexpr int DotSize = 2;
-// Ticks land this long after the second has changed, so a timer that fires
-// a millisecond early still shows the new second.
-constexpr int TickMargin = 5;
 } // namespace
 
 TVrClock::TVrClock(QWidget *parent) : QWidget(parent)
 {
     setAutoFillBackground(false);
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &TVrClock::tick);
 }
 
 int TVrClock::segmentsFor(int digit)
@@ -101,17 +84,6 @@ QRect TVrClock::segmentRect(int segment)
     }
 }
 
-void TVrClock::setTimeSource(std::function<QTime()> source)
-{
-    m_source = std::move(source);
-    update();
-}
-
-QTime TVrClock::time() const
-{
-    return m_source ? m_source() : QTime::currentTime();
-}
-
 void TVrClock::paintEvent(QPaintEvent *)
 {
     const QTime t = time();
@@ -143,28 +115,3 @@ void TVrClock::paintEvent(QPaintEvent *)
     }
 }
 
-void TVrClock::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    armTimer();
-}
-
-void TVrClock::hideEvent(QHideEvent *event)
-{
-    // Nobody sees it while hidden (boss key): no need to wake up.
-    m_timer.stop();
-    QWidget::hideEvent(event);
-}
-
-void TVrClock::tick()
-{
-    update();
-    armTimer();
-}
-
-void TVrClock::armTimer()
-{
-    // One wake-up a second, just after the second changes, rather than a
-    // free-running timer that would drift across the boundary.
-    m_timer.start(zova::MsecsToNextSecond(QTime::currentTime()) + TickMargin);
-}

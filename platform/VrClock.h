@@ -4,16 +4,11 @@
 
 #include <QColor>
 #include <QTime>
-#include <QTimer>
 #include <QWidget>
 
-#include <functional>
+#include "platform/SecondTicker.h"
 
-namespace zova {
-// Milliseconds from now until the next whole second, 1..1000; the clocks wait
-// this long so their ticks land just after the second changes.
-int MsecsToNextSecond(const QTime &now);
-} // namespace zova
+#include <functional>
 
 class TVrClock : public QWidget {
     Q_OBJECT
@@ -55,21 +50,15 @@ public:
     static QColor unlitColor() { return QColor(0, 64, 128); }
 
     // Where the time comes from; an empty function restores the local clock.
-    void setTimeSource(std::function<QTime()> source);
-    QTime time() const;
+    void setTimeSource(std::function<QTime()> source) { m_ticker.setTimeSource(std::move(source)); }
+    QTime time() const { return m_ticker.time(); }
 
     QSize sizeHint() const override { return {92, 20}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
-    void tick();
-    void armTimer();
-
-    std::function<QTime()> m_source;
-    QTimer m_timer;
+    zova::SecondTicker m_ticker{this};
 };
