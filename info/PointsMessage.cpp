@@ -1,31 +1,19 @@
 #include "info/PointsMessage.h"
 
+#include "info/RulesText.h"
+
 #include <QMessageBox>
 #include <QStringList>
 
 namespace zova {
 
-namespace {
-
-// Line 1 reads "Contrat de 1 à 6" here, unlike the rules text.
-const char16_t *const PointsLines[] = {
-    u"=)> Contrat de 1 à 6 : Somme des dés du contrat (somme de 1, de 2, ... de 6).",
-    u"=)> Triple : Somme des dés de la combinaison avec un minimum de 3 dés identiques.",
-    u"=)> Carré : Idem mais avec un minimum de 4 dés identiques.",
-    u"=)> Full : 25 points.",
-    u"=)> Petite suite : 30 points.",
-    u"=)> Grande suite : 40 points.",
-    u"=)> Zova : 50 points.",
-    u"=)> Chance : Somme des dés.",
-};
-
-} // namespace
-
 QString PointsMessageText()
 {
-    QStringList lines;
-    for (const char16_t *line : PointsLines)
-        lines << QString::fromUtf16(line);
+    // The contract values of the rules, but for the first line, which reads
+    // "Contrat de 1 à 6" here.
+    QStringList lines{QString::fromUtf16(u"=)> Contrat de 1 à 6 : Somme des dés du contrat (somme de 1, de 2, ... de 6).")};
+    for (int i = RulesValuesFirstLine + 1; i < RulesValuesFirstLine + 8; ++i)
+        lines << QString::fromUtf16(RulesLines[i]);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -79,12 +79,8 @@ QString TForm3::WebSite()
 
 void TForm3::ShowAbout(std::function<void()> closed)
 {
-    if (isVisible()) {
-        raise();
-        activateWindow();
-        return;
-    }
-    zova::CentreOnScreen(this);
+    if (!isVisible())
+        zova::CentreOnScreen(this);
     zova::ShowModal(this, std::move(closed));
 }
 

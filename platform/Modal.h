@@ -9,8 +9,14 @@
 
 namespace zova {
 
+// A window that is already open only comes to the front.
 inline void ShowModal(QDialog *dialog, std::function<void()> closed = {})
 {
+    if (dialog->isVisible()) {
+        dialog->raise();
+        dialog->activateWindow();
+        return;
+    }
     dialog->setWindowModality(Qt::ApplicationModal);
     if (closed)
         QObject::connect(dialog, &QDialog::finished, dialog, [closed](int) { closed(); },
