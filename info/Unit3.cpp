@@ -16,15 +16,16 @@ namespace {
 // window still opens, on the plain background, and says why on stderr.
 QImage AboutPicture()
 {
-    const QString path = QStringLiteral(":/info/about.jpg");
-    if (!QImageReader::supportedImageFormats().contains("jpeg")) {
-        qWarning("ZOVA: no JPEG decoder (Qt jpeg image plugin missing), the About picture is not shown");
-        return {};
-    }
-    QImageReader reader(path, "jpeg");
+    // Asking for "jpeg" by name loads that one decoder only, not every image
+    // plugin as a list of supported formats would.
+    QImageReader reader(QStringLiteral(":/info/about.jpg"), "jpeg");
     QImage picture = reader.read();
-    if (picture.isNull())
-        qWarning("ZOVA: the About picture could not be decoded: %s", qPrintable(reader.errorString()));
+    if (picture.isNull()) {
+        if (reader.error() == QImageReader::UnsupportedFormatError)
+            qWarning("ZOVA: no JPEG decoder (Qt jpeg image plugin missing), the About picture is not shown");
+        else
+            qWarning("ZOVA: the About picture could not be decoded: %s", qPrintable(reader.errorString()));
+    }
     return picture;
 }
 
@@ -46,7 +47,6 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent), ui(new Ui::TForm3)
     ScrollingCredits1->setCreditsFont(font);
     ScrollingCredits1->setCreditsFontColor(Qt::black);
     ScrollingCredits1->setBackgroundColor(Qt::black);
-    ScrollingCredits1->setBackgroundImage(AboutPicture());
     ScrollingCredits1->setShowBorder(true);
     ScrollingCredits1->setBorderColor(Qt::black);
     ScrollingCredits1->setInterval(50);
@@ -87,6 +87,11 @@ void TForm3::ShowAbout(std::function<void()> closed)
 void TForm3::FormShow()
 {
     m_open = true;
+    // The logo is decoded when first needed, not while the program starts.
+    if (!m_pictureLoaded) {
+        m_pictureLoaded = true;
+        ScrollingCredits1->setBackgroundImage(AboutPicture());
+    }
     ScrollingCredits1->setAnimate(true);
     ScrollingCredits1->setToolTip(QStringLiteral("Visit my WebSite"));
 }

@@ -46,4 +46,5 @@ public slots:
 private:
     Ui::TForm3 *ui;
     bool m_open = false; // between FormShow and FormClose
+    bool m_pictureLoaded = false;
 };

@@ -61,7 +61,10 @@ private slots:
         const QImage picture = reader.read();
         QVERIFY2(!picture.isNull(), qPrintable(reader.errorString()));
         QCOMPARE(picture.size(), QSize(169, 121));
+        // The window decodes it at its first showing.
+        form->FormShow();
         QCOMPARE(form->ScrollingCredits1->BackgroundImage().size(), QSize(169, 121));
+        form->FormClose();
     }
 
     void creditLines()
