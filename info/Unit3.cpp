@@ -2,6 +2,7 @@
 #include "ui_Unit3.h"
 
 #include "info/Placement.h"
+#include "platform/PixelFonts.h"
 #include "platform/BossKey.h"
 #include "platform/Modal.h"
 #include "platform/ScrollingCredits.h"
@@ -38,12 +39,10 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent), ui(new Ui::TForm3)
     Q_INIT_RESOURCE(info);
 
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(169, 121);
+    zova::MakeToolWindow(this, QSize(169, 121));
     ScrollingCredits1 = ui->ScrollingCredits1;
 
-    QFont font(QStringLiteral("Arial Narrow"));
-    font.setPixelSize(13);
+    const QFont font = zova::NarrowFont(13);
     ScrollingCredits1->setCreditsFont(font);
     ScrollingCredits1->setCreditsFontColor(Qt::black);
     ScrollingCredits1->setBackgroundColor(Qt::black);

@@ -3,6 +3,7 @@
 
 #include "info/Placement.h"
 #include "info/RulesText.h"
+#include "platform/PixelFonts.h"
 #include "platform/BossKey.h"
 #include "platform/Modal.h"
 
@@ -28,12 +29,10 @@ void ShowError(QWidget *parent, const QString &text)
 TForm4::TForm4(QWidget *parent) : QDialog(parent), ui(new Ui::TForm4)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(497, 449);
+    zova::MakeToolWindow(this, QSize(497, 449));
     RichEdit1 = ui->RichEdit1;
 
-    QFont font(QStringLiteral("Arial Narrow"));
-    font.setPixelSize(13);
+    const QFont font = zova::NarrowFont(13);
     RichEdit1->setFont(font);
     QPalette colours = RichEdit1->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

@@ -23,4 +23,18 @@ void ApplyPixelFonts(QWidget *root)
         Apply(w);
 }
 
+QFont NarrowFont(int pixels, bool bold)
+{
+    QFont font(QStringLiteral("Arial Narrow"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void MakeToolWindow(QWidget *window, QSize client)
+{
+    window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    window->setFixedSize(client);
+}
+
 } // namespace zova

@@ -3,8 +3,19 @@
 // character heights in pixels. Widgets carry a "fontPixelSize" property in
 // their .ui file and get that pixel size here, independent of screen DPI.
 
+#include <QFont>
+
 class QWidget;
 
 namespace zova {
+
 void ApplyPixelFonts(QWidget *root);
+
+// The program's typeface at a character height in pixels.
+QFont NarrowFont(int pixels, bool bold = false);
+
+// The secondary windows' frame: a small caption bar with a close box only,
+// and a client area of a fixed size.
+void MakeToolWindow(QWidget *window, QSize client);
+
 } // namespace zova

@@ -1,5 +1,6 @@
 #include "scores/Unit2.h"
 
+#include "platform/PixelFonts.h"
 #include "platform/BossKey.h"
 #include "platform/Modal.h"
 #include "ui_Unit2.h"
@@ -12,14 +13,6 @@
 namespace {
 
 const QString NewMarker = QStringLiteral("New");
-
-QFont NarrowFont(int pixels, bool bold)
-{
-    QFont font(QStringLiteral("Arial Narrow"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 } // namespace
 
@@ -37,27 +30,26 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui_TForm2
     m_scoreLabels = {Label1, Label11, Label12, Label13, Label14};
     m_nameFields = {Edit1, Edit2, Edit3, Edit4, Edit5};
 
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(267, 177);
+    zova::MakeToolWindow(this, QSize(267, 177));
 
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
     setAutoFillBackground(true);
 
-    setFont(NarrowFont(13, false));
+    setFont(zova::NarrowFont(13, false));
     for (QLabel *header : {Label8, Label9, Label10})
-        header->setFont(NarrowFont(16, true));
+        header->setFont(zova::NarrowFont(16, true));
     for (QLabel *label : {Label2, Label3, Label4, Label5, Label6})
-        label->setFont(NarrowFont(13, true));
+        label->setFont(zova::NarrowFont(13, true));
     for (QLabel *label : m_nameLabels)
-        label->setFont(NarrowFont(13, true));
+        label->setFont(zova::NarrowFont(13, true));
     for (QLabel *label : m_scoreLabels)
-        label->setFont(NarrowFont(13, false));
+        label->setFont(zova::NarrowFont(13, false));
     for (QPushButton *button : {Button1, Button2})
-        button->setFont(NarrowFont(20, true));
+        button->setFont(zova::NarrowFont(20, true));
     for (QLineEdit *field : m_nameFields) {
-        field->setFont(NarrowFont(13, true));
+        field->setFont(zova::NarrowFont(13, true));
         QPalette pal = field->palette();
         pal.setColor(QPalette::Base, face.color(QPalette::Button));
         field->setPalette(pal);
