@@ -8,13 +8,8 @@ rw_start p
 pid=$RW_PID
 main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
 
-LANCER=(409 24)
 rw_activate "$main"
-# Thirteen turns: three throws, then the next open row from the top.
-for row in $(seq 0 12); do
-    for t in 1 2 3; do rw_click_board "$main" "${LANCER[@]}"; done
-    rw_click_board "$main" 38 $((112 + 24 + 24 * row + 8))
-done
+rw_play_game "$main"
 scores=$(rw_wait_window "$pid" '^SCORES$')
 rw_shot scores-entry
 

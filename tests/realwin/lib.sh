@@ -253,6 +253,14 @@ rw_click_board() {
     xdotool mousemove "$((ox + $2))" "$((oy + $3))" click "${4:-1}"
 }
 
+rw_play_game() { # rw_play_game MAIN: thirteen turns of three throws, each filling the next row down
+    local row t
+    for row in $(seq 0 12); do
+        for t in 1 2 3; do rw_click_board "$1" 409 24; done
+        rw_click_board "$1" 38 $((112 + 24 + 24 * row + 8))
+    done
+}
+
 rw_point_board() {
     local ox oy o
     o=$(rw_board_origin "$1")

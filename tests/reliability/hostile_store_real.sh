@@ -7,7 +7,6 @@
 source "$(dirname "$0")/../realwin/lib.sh"
 rw_desktop
 
-LANCER=(409 24)
 
 # play PROFILE SAVES(yes|no)
 play() {
@@ -17,10 +16,7 @@ play() {
     main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
     ! rw_visible_window "$pid" '^ZOVA$' >/dev/null || rw_fail "$profile: a message at start-up"
     rw_activate "$main"
-    for row in $(seq 0 12); do
-        for t in 1 2 3; do rw_click_board "$main" "${LANCER[@]}"; done
-        rw_click_board "$main" 38 $((112 + 24 + 24 * row + 8))
-    done
+    rw_play_game "$main"
     scores=$(rw_wait_window "$pid" '^SCORES$')
     rw_activate "$scores"
     xdotool type --delay 20 "Zed"
