@@ -20,7 +20,6 @@ public:
     ~TForm1() override;
 
     zova::Game &game() { return m_game; }
-    const Ui::TForm1 *form() const { return ui; }
 
     // Reads the saved play-aid setting; the last step of creation.
     void LoadConfig();
