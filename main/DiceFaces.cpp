@@ -1,5 +1,7 @@
 #include "main/DiceFaces.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -9,11 +11,12 @@ namespace zova {
 
 namespace {
 
-// A face is a handful of pixels; anything near these limits is not one of
-// ours, and refusing it early keeps a forged header from allocating a huge
-// picture.
-constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
-constexpr qint64 MaxSide = 4096;
+// A face fills a 23 x 23 area; a side of 256 is far more than it can ever
+// show. Bigger pictures are refused from their header, before any decoding,
+// so that no throw spends time or memory on pixels nobody sees. The file
+// limit holds the largest such face at 32 bits with its headers.
+constexpr qint64 MaxSide = 256;
+constexpr qint64 MaxFileBytes = MaxSide * MaxSide * 4 + 64 * 1024;
 
 constexpr int FileHeaderSize = 14;
 constexpr int InfoHeaderSize = 40;
@@ -102,8 +105,8 @@ QString DieFacePath(int value)
 
 bool LoadDieFace(const QString &path, QImage *out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path))
         return false;
     // Read one byte past the limit to tell an oversized file (or a device
     // that never ends) from one that is exactly at the limit.

@@ -283,6 +283,11 @@ void TestDiceFaces::acceptsGoodFiles_data()
     QTest::newRow("written by Qt, 1-bit")
         << encode(mono, "BMP") << QSize(17, 9) << mono.pixel(0, 0) << mono.pixel(16, 8);
 
+    // The largest face taken.
+    const QImage largest = positionPicture(QSize(256, 256));
+    QTest::newRow("256 x 256") << encode(largest, "BMP") << QSize(256, 256) << largest.pixel(0, 0)
+                               << largest.pixel(255, 255);
+
     // Trailing bytes after the pixels do no harm.
     QTest::newRow("trailing bytes") << makeBmp24(23, 23, red, white) + QByteArray(100, 'x')
                                     << QSize(23, 23) << red << white;

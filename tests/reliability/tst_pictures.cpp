@@ -1,5 +1,5 @@
-// The board thrown with a damaged face picture (images/de3.bmp) or no
-// pictures at all, from a working folder prepared for each case: no crash,
+// The board thrown with a damaged, hostile or oversized face picture
+// (images/de3.bmp) or no pictures at all, from a working folder prepared for each case: no crash,
 // every value label right, a die that lands on 3 keeps the picture it had,
 // and the other faces still show.
 
@@ -14,6 +14,8 @@
 #include <memory>
 #include <random>
 
+#include <sys/stat.h>
+
 namespace {
 
 QImage Normal(const QImage &i) { return i.convertToFormat(QImage::Format_ARGB32); }
@@ -23,6 +25,20 @@ QByteArray Le32(quint32 v)
     QByteArray b(4, '\0');
     for (int i = 0; i < 4; ++i)
         b[i] = char((v >> (8 * i)) & 0xff);
+    return b;
+}
+
+// A valid two-colour bitmap of side x side pixels, a checkerboard.
+QByteArray OneBitBmp(quint32 side)
+{
+    const quint32 rowBytes = (side + 31) / 32 * 4;
+    const quint32 offset = 14 + 40 + 8;
+    QByteArray b = "BM" + Le32(offset + rowBytes * side) + Le32(0) + Le32(offset);
+    b += Le32(40) + Le32(side) + Le32(side) + QByteArray("\x01\x00\x01\x00", 4) + Le32(0) + Le32(rowBytes * side)
+        + Le32(2835) + Le32(2835) + Le32(2) + Le32(0);
+    b += QByteArray("\x00\x00\x80\x00\xff\xff\xff\x00", 8);
+    for (quint32 y = 0; y < side; ++y)
+        b += QByteArray(int(rowBytes), y % 2 ? '\x55' : '\xaa');
     return b;
 }
 
@@ -87,6 +103,11 @@ private slots:
         QTest::newRow("random bytes") << "file" << noise;
         QTest::newRow("random bytes after BM") << "file" << bmNoise;
         QTest::newRow("a folder") << "folder" << QByteArray();
+        // Opening a pipe waits for a writer: the throw must not.
+        QTest::newRow("a named pipe") << "fifo" << QByteArray();
+        // Well formed, but bigger than any face needs: refused before decoding.
+        QTest::newRow("4096 x 4096, 1 bit") << "file" << OneBitBmp(4096);
+        QTest::newRow("257 x 257, 1 bit") << "file" << OneBitBmp(257);
     }
 
     void badFaceKeepsThePictureAndTheValue()
@@ -108,6 +129,8 @@ private slots:
                 f.write(de3);
             } else if (damage == QLatin1String("folder")) {
                 QVERIFY(QDir().mkpath(images + QStringLiteral("/de3.bmp")));
+            } else if (damage == QLatin1String("fifo")) {
+                QCOMPARE(::mkfifo(QFile::encodeName(images + QStringLiteral("/de3.bmp")).constData(), 0600), 0);
             }
         }
         QVERIFY(QDir::setCurrent(m_work->path()));
