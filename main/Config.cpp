@@ -11,6 +11,8 @@ QString DefaultValueKey() { return QString::fromLatin1(ConfigKey) + QStringLiter
 bool StoredAidOff()
 {
     auto store = OpenUserStore();
+    if (!store)
+        return false;
     const QVariant v = store->value(DefaultValueKey());
     return v.typeId() == QMetaType::QString && v.toString() == QLatin1String("1");
 }
@@ -18,7 +20,15 @@ bool StoredAidOff()
 bool StoreAidSetting(bool aidOn)
 {
     auto store = OpenUserStore();
-    store->setValue(DefaultValueKey(), aidOn ? QStringLiteral("0") : QStringLiteral("1"));
+    if (!store)
+        return false;
+    const QString text = aidOn ? QStringLiteral("0") : QStringLiteral("1");
+    // Rewriting the file would redo every line of it in QSettings' own
+    // format; a value that is already there is left alone.
+    const QVariant stored = store->value(DefaultValueKey());
+    if (store->status() == QSettings::NoError && stored.typeId() == QMetaType::QString && stored.toString() == text)
+        return true;
+    store->setValue(DefaultValueKey(), text);
     return CommitUserStore(*store);
 }
 

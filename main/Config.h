@@ -9,7 +9,9 @@ namespace zova {
 // store, no key, no value, another text, a value that is not text) is false.
 bool StoredAidOff();
 
-// Writes "0" or "1"; a store that cannot be written is left as it is.
+// Writes "0" or "1" unless the store already holds that text, so that a run
+// that changed nothing leaves the store's file untouched. A store that cannot
+// be written is left as it is.
 bool StoreAidSetting(bool aidOn);
 
 } // namespace zova

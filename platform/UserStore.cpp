@@ -1,16 +1,36 @@
 #include "platform/UserStore.h"
 
+#include "platform/RegularFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+
 namespace zova {
+
+QString UserStorePath()
+{
+#ifdef Q_OS_WIN
+    return QString();
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/GASPERINDO/ZOVA.ini");
+#endif
+}
 
 std::unique_ptr<QSettings> OpenUserStore()
 {
 #ifdef Q_OS_WIN
     return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER"), QSettings::NativeFormat);
 #else
-    // $XDG_CONFIG_HOME/GASPERINDO/ZOVA.ini; written through a temporary file
-    // and renamed, so a crash mid-write leaves the old file or the new one.
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QStringLiteral("GASPERINDO"), QStringLiteral("ZOVA"));
+    // Written through a temporary file and renamed, so a crash mid-write
+    // leaves the old file or the new one. The one file only: no fallbacks
+    // from other folders that a save would not write.
+    const QString path = UserStorePath();
+    if (IsSpecialFile(path))
+        return nullptr;
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
 #endif
 }
 
@@ -18,6 +38,22 @@ bool CommitUserStore(QSettings &store)
 {
     store.sync();
     return store.status() == QSettings::NoError;
+}
+
+std::unique_ptr<QLockFile> LockUserStore()
+{
+#ifdef Q_OS_WIN
+    return nullptr;
+#else
+    // Beside the store, under a name of its own: QSettings takes
+    // "ZOVA.ini.lock" itself while it writes.
+    const QString path = UserStorePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".save-lock"));
+    if (!lock->tryLock(5000))
+        return nullptr;
+    return lock;
+#endif
 }
 
 } // namespace zova

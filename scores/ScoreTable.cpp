@@ -1,10 +1,13 @@
 #include "scores/ScoreTable.h"
 
+#include "platform/RegularFile.h"
 #include "platform/UserStore.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QStringList>
 #include <QVariant>
 
@@ -18,7 +21,8 @@ namespace {
 QString ScoreValue(int row) { return QStringLiteral("%1/Score%2").arg(QLatin1String(ScoresKey)).arg(row + 1); }
 QString NameValue(int row) { return QStringLiteral("%1/Nom%2").arg(QLatin1String(ScoresKey)).arg(row + 1); }
 
-// A short French explanation of why the store could not be read or written.
+// A short French explanation of why the store could not be read or written,
+// by the first cause found on the way from the file to its disk.
 QString DescribeProblem(const QString &path)
 {
 #ifdef Q_OS_WIN
@@ -28,9 +32,20 @@ QString DescribeProblem(const QString &path)
     const QFileInfo file(path);
     if (file.isDir())
         return QStringLiteral("« %1 » est un dossier.").arg(QDir::toNativeSeparators(path));
+    if (IsSpecialFile(path))
+        return QStringLiteral("« %1 » n'est pas un fichier ordinaire.").arg(QDir::toNativeSeparators(path));
     if (file.exists() && !file.isReadable())
         return QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(QDir::toNativeSeparators(path));
-    QString folder = file.absolutePath();
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("Le fichier « %1 » est en lecture seule.").arg(QDir::toNativeSeparators(path));
+    // A link is written where it leads; its own folder is made when missing,
+    // the folder it leads into is not.
+    if (file.isSymLink()) {
+        const QString target = QFileInfo(file.symLinkTarget()).absolutePath();
+        if (!QFileInfo(target).isDir())
+            return QStringLiteral("Le dossier « %1 » n'existe pas.").arg(QDir::toNativeSeparators(target));
+    }
+    QString folder = QFileInfo(file.isSymLink() ? file.symLinkTarget() : path).absolutePath();
     while (!QFileInfo::exists(folder) && !QDir(folder).isRoot())
         folder = QFileInfo(folder).absolutePath();
     const QFileInfo existing(folder);
@@ -38,8 +53,11 @@ QString DescribeProblem(const QString &path)
         return QStringLiteral("« %1 » n'est pas un dossier.").arg(QDir::toNativeSeparators(folder));
     if (!existing.isWritable())
         return QStringLiteral("Le dossier « %1 » est protégé en écriture.").arg(QDir::toNativeSeparators(folder));
-    return QStringLiteral("Le fichier « %1 » ne peut pas être écrit (disque plein ?).")
-        .arg(QDir::toNativeSeparators(path));
+    // Less than a few blocks left: the table and its temporary copy do not fit.
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.bytesAvailable() < 64 * 1024)
+        return QStringLiteral("Le disque de « %1 » est plein.").arg(QDir::toNativeSeparators(folder));
+    return QStringLiteral("Le fichier « %1 » ne peut pas être écrit.").arg(QDir::toNativeSeparators(path));
 #endif
 }
 
@@ -48,15 +66,18 @@ QString DescribeProblem(const QString &path)
 // temporary file and a rename, so a crash leaves the old table or the new one.
 class ScoresStore {
 public:
-    ScoresStore() : m_store(OpenUserStore())
+    // Every operation that writes holds the store's lock from its first read
+    // to its write, so that what another copy saved in between is not lost.
+    ScoresStore() : m_lock(LockUserStore()), m_store(OpenUserStore())
     {
         // Never fall back to rewriting the file in place.
-        m_store->setAtomicSyncRequired(true);
+        if (m_store)
+            m_store->setAtomicSyncRequired(true);
     }
 
     // An unreadable store is not written either: writing would replace what
-    // could not be read.
-    bool readable() const { return m_store->status() != QSettings::AccessError; }
+    // could not be read. A store that is no regular file is neither.
+    bool readable() const { return m_store && m_store->status() != QSettings::AccessError; }
 
     bool keyMissing()
     {
@@ -105,6 +126,11 @@ public:
             // rewrite succeeded; a fresh store shows whether it reached the disk.
             m_store.reset();
             m_store = OpenUserStore();
+            if (!m_store) {
+                if (reason)
+                    *reason = problem();
+                return false;
+            }
             m_store->setAtomicSyncRequired(true);
             if (CommitUserStore(*m_store))
                 return true;
@@ -118,17 +144,18 @@ public:
                 m_store->remove(w.key);
         }
         if (reason)
-            *reason = DescribeProblem(m_store->fileName());
+            *reason = problem();
         return false;
     }
 
-    QString problem() const { return DescribeProblem(m_store->fileName()); }
+    QString problem() const { return DescribeProblem(UserStorePath()); }
 
 private:
     struct Replaced {
         QString key;
         std::optional<QVariant> before;
     };
+    std::unique_ptr<QLockFile> m_lock; // released last, after the write
     std::unique_ptr<QSettings> m_store;
     std::vector<Replaced> m_replaced;
 };
@@ -139,6 +166,32 @@ void WriteDefaults(ScoresStore &store)
         store.write(ScoreValue(i), QStringLiteral("0"));
     for (int i = 0; i < ScoreRows; ++i)
         store.write(NameValue(i), QString());
+}
+
+// The rows as stored; values that are missing or not text get their default
+// in `table` and are written back with the store's next commit.
+void ReadRows(ScoresStore &store, ScoreTable &table)
+{
+    for (int i = 0; i < ScoreRows; ++i) {
+        if (const auto text = store.readText(ScoreValue(i)))
+            table.rows[i].score = *text;
+        else
+            store.write(ScoreValue(i), table.rows[i].score);
+    }
+    for (int i = 0; i < ScoreRows; ++i) {
+        if (const auto text = store.readText(NameValue(i)))
+            table.rows[i].name = *text;
+        else
+            store.write(NameValue(i), table.rows[i].name);
+    }
+}
+
+void WriteRows(ScoresStore &store, const ScoreTable &table)
+{
+    for (int i = 0; i < ScoreRows; ++i)
+        store.write(ScoreValue(i), table.rows[i].score);
+    for (int i = 0; i < ScoreRows; ++i)
+        store.write(NameValue(i), table.rows[i].name);
 }
 
 } // namespace
@@ -166,19 +219,37 @@ bool LoadScoreTable(ScoreTable &table, QString *reason)
         return store.commit(reason);
     }
     // Keep whatever is there; only what is missing gets its default.
-    for (int i = 0; i < ScoreRows; ++i) {
-        if (const auto text = store.readText(ScoreValue(i)))
-            table.rows[i].score = *text;
-        else
-            store.write(ScoreValue(i), table.rows[i].score);
-    }
-    for (int i = 0; i < ScoreRows; ++i) {
-        if (const auto text = store.readText(NameValue(i)))
-            table.rows[i].name = *text;
-        else
-            store.write(NameValue(i), table.rows[i].name);
-    }
+    ReadRows(store, table);
     return store.commit(reason);
+}
+
+bool SaveScoreEntry(const ScoreTable &known, std::optional<qint32> score, const QString &name,
+                    ScoreTable &table, std::optional<int> *row, QString *reason)
+{
+    ScoresStore store;
+    if (!store.readable()) {
+        if (reason)
+            *reason = store.problem();
+        return false;
+    }
+    ScoreTable now = known;
+    if (!store.keyMissing()) {
+        now = ScoreTable{};
+        ReadRows(store, now);
+    }
+    std::optional<int> place;
+    if (score) {
+        place = InsertScore(now, *score);
+        if (place)
+            now.rows[*place - 1].name = name;
+    }
+    WriteRows(store, now);
+    if (!store.commit(reason))
+        return false;
+    table = now;
+    if (row)
+        *row = place;
+    return true;
 }
 
 bool SaveScoreTable(const ScoreTable &table, QString *reason)
@@ -189,10 +260,7 @@ bool SaveScoreTable(const ScoreTable &table, QString *reason)
             *reason = store.problem();
         return false;
     }
-    for (int i = 0; i < ScoreRows; ++i)
-        store.write(ScoreValue(i), table.rows[i].score);
-    for (int i = 0; i < ScoreRows; ++i)
-        store.write(NameValue(i), table.rows[i].name);
+    WriteRows(store, table);
     return store.commit(reason);
 }
 

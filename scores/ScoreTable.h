@@ -32,6 +32,18 @@ bool LoadScoreTable(ScoreTable &table, QString *reason = nullptr);
 // stays in the store when this fails.
 bool SaveScoreTable(const ScoreTable &table, QString *reason = nullptr);
 
+// Saves a finished game's entry: reads the table as stored at this moment,
+// places `score` in it as InsertScore does and gives the row it takes `name`,
+// then writes all ten values. The store stays locked from the read to the
+// write, so rows saved meanwhile by another copy of the program are kept.
+// When the store holds no table (its file was removed meanwhile) the `known`
+// rows take its place. Without a score the table is written back as it is.
+// On success `table` receives the table written and `row` the score's row
+// 1..5 (or nothing); on failure both are left alone and the store keeps its
+// old table.
+bool SaveScoreEntry(const ScoreTable &known, std::optional<qint32> score, const QString &name,
+                    ScoreTable &table, std::optional<int> *row = nullptr, QString *reason = nullptr);
+
 // Writes the defaults and reads the table back into `table`. On failure the
 // store and `table` are left as they were.
 bool ClearScoreTable(ScoreTable &table, QString *reason = nullptr);

@@ -128,6 +128,15 @@ void TForm2::FormActivate()
         return;
     m_activated = true;
 
+    // Another copy of the program may have saved or cleared the table since
+    // it was last read: show it as stored now. When the store cannot be read
+    // the rows stay as they were.
+    zova::ScoreTable stored;
+    if (zova::LoadScoreTable(stored)) {
+        m_table = stored;
+        ShowTable();
+    }
+
     if (Label7->text() != NewMarker) {
         SetCloseMode(true);
         return;
@@ -135,6 +144,7 @@ void TForm2::FormActivate()
 
     const std::optional<qint32> score =
         m_scoreSource ? zova::ParseScore(m_scoreSource().trimmed()) : std::nullopt;
+    m_entryScore = score;
     if (!score)
         return; // no final score to place: the table stays as shown and "&OK" saves it
 
@@ -162,18 +172,20 @@ void TForm2::Button1Click()
         return;
     }
 
-    zova::ScoreTable toSave = m_table;
-    if (m_entryRow)
-        toSave.rows[*m_entryRow - 1].name = m_nameFields[*m_entryRow - 1]->text();
+    // The score goes into the table as stored at the moment of the save, not
+    // as shown: rows saved meanwhile by another copy stay.
+    const QString name = m_entryRow ? m_nameFields[*m_entryRow - 1]->text() : QString();
+    zova::ScoreTable saved;
     QString reason;
-    if (!zova::SaveScoreTable(toSave, &reason)) {
+    if (!zova::SaveScoreEntry(m_beforeEntry.value_or(m_table), m_entryScore, name, saved, nullptr, &reason)) {
         // Stay in the entry with the name as typed; "&OK" tries again.
         ReportStoreProblem(QStringLiteral("Impossible d'enregistrer les scores.\n%1").arg(reason));
         return;
     }
-    m_table = toSave;
+    m_table = saved;
     m_beforeEntry.reset();
     m_entryRow.reset();
+    m_entryScore.reset();
     ShowTable();
     Label7->clear();
     ShowNameLabels();
@@ -206,6 +218,7 @@ void TForm2::FormClose()
         ShowTable();
     }
     m_entryRow.reset();
+    m_entryScore.reset();
     Label7->clear();
     ShowNameLabels();
     SetCloseMode(false);

@@ -83,6 +83,7 @@ private:
     // cleared; a close in between puts them back.
     std::optional<zova::ScoreTable> m_beforeEntry;
     std::optional<int> m_entryRow; // 1..5, the open name field
+    std::optional<qint32> m_entryScore; // the finished game's score, until saved or closed
     std::function<QString()> m_scoreSource;
     bool m_activated = false; // the entry steps run once per opening
     bool m_placed = false;

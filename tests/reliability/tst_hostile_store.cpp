@@ -3,6 +3,8 @@
 // and the board closes. Every row that was a whole number with a text name is
 // kept; a store that cannot be written is told to the player by a "ZOVA"
 // message from the scores window, while the setting goes unsaved silently.
+// Also: a start and a quit leave a store untouched, two copies saving into one
+// store keep each other's rows, and a failed save names its real cause.
 
 #include "TestMain.h"
 
@@ -10,21 +12,26 @@
 #include "main/Unit1.h"
 #include "platform/BossKey.h"
 #include "platform/UserStore.h"
+#include "scores/ScoreTable.h"
 #include "scores/Unit2.h"
 
 #include <QAction>
 #include <QDir>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 
 #include <random>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace zova;
 
 namespace {
 
-QString StorePath() { return OpenUserStore()->fileName(); }
+QString StorePath() { return UserStorePath(); }
 QString Key(const char *value, int row)
 {
     return QStringLiteral("%1/%2%3").arg(QLatin1String(ScoresKey), QLatin1String(value)).arg(row);
@@ -147,6 +154,8 @@ private slots:
                                                 << false << false;
         QTest::newRow("store file is a folder") << "file-is-dir" << QByteArray() << Rows{}
                                                 << false << false;
+        // Reading a pipe would wait for a writer for ever.
+        QTest::newRow("store file is a pipe") << "fifo" << QByteArray() << Rows{} << false << false;
     }
 
     void playsAndKeepsValidRows()
@@ -164,6 +173,9 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         } else if (kind == QLatin1String("file-is-dir")) {
             QVERIFY(QDir().mkpath(m_store));
+        } else if (kind == QLatin1String("fifo")) {
+            QVERIFY(QDir().mkpath(folder));
+            QCOMPARE(::mkfifo(QFile::encodeName(m_store).constData(), 0600), 0);
         } else {
             QVERIFY(QDir().mkpath(folder));
             QFile f(m_store);
@@ -250,6 +262,147 @@ private slots:
         } else {
             QVERIFY(!QFileInfo(m_store).isFile());
         }
+    }
+
+    // A run that changes nothing leaves the store's file as it was, byte for
+    // byte: hand-made lines, other encodings, comments and escapes included.
+    void startAndQuitLeaveTheStoreAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<int>("switches"); // clicks on "&Aide au Jeu" during the run
+
+        QTest::newRow("aid off") << QByteArray("1") << 0;
+        QTest::newRow("aid on") << QByteArray("0") << 0;
+        QTest::newRow("aid switched and back") << QByteArray("1") << 2;
+    }
+    void startAndQuitLeaveTheStoreAsItWas()
+    {
+        QFETCH(QByteArray, setting);
+        QFETCH(int, switches);
+
+        const QByteArray before = "; kept by hand\n[Software]\n"
+                                  "Zova_GASPERINDO\\Scores\\Score1=42\nZova_GASPERINDO\\Scores\\Nom1=Andr\xe9\n"
+                                  "Zova_GASPERINDO\\Scores\\Score2=007\nZova_GASPERINDO\\Scores\\Nom2=a,b\n"
+                                  "Zova_GASPERINDO\\Scores\\Score3=5\nZova_GASPERINDO\\Scores\\Nom3=Ren\\u00e9\n"
+                                  "Zova_GASPERINDO\\Scores\\Score4=0\nZova_GASPERINDO\\Scores\\Nom4=\n"
+                                  "Zova_GASPERINDO\\Scores\\Score5=0\nZova_GASPERINDO\\Scores\\Nom5=\n"
+                                  "Zova_GASPERINDO\\Config\\Default=" + setting + "\n";
+        QVERIFY(QDir().mkpath(QFileInfo(m_store).absolutePath()));
+        {
+            QFile f(m_store);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(before), before.size());
+        }
+
+        CreateForms();
+        for (int i = 0; i < switches; ++i)
+            Form1->AideJeu1Click();
+        QVERIFY(Form1->close());
+        DestroyForms();
+
+        QFile f(m_store);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    // Two copies of the program on one store, both with an entry open: each
+    // save goes into the table as stored at that moment, and each opening
+    // shows what the other copy saved.
+    void twoCopiesKeepEachOthersRows()
+    {
+        TForm2 a, b;
+        a.setScoreSource([] { return QStringLiteral("42"); });
+        b.setScoreSource([] { return QStringLiteral("46"); });
+        auto save = [](TForm2 &copy, const QString &name) {
+            for (QLineEdit *e : {copy.Edit1, copy.Edit2, copy.Edit3, copy.Edit4, copy.Edit5})
+                if (e->isVisibleTo(&copy))
+                    e->setText(name);
+            copy.Button1Click();
+        };
+        auto rows = [](const ScoreTable &t) {
+            QStringList out;
+            for (const ScoreEntry &r : t.rows)
+                out << r.score + QLatin1Char(' ') + r.name;
+            return out.join(QLatin1String(", "));
+        };
+        const QString both = QStringLiteral("46 BBB, 42 AAA, 0 , 0 , 0 ");
+
+        a.ShowForEntry({});
+        b.ShowForEntry({});
+        QTRY_VERIFY(a.isVisible() && b.isVisible());
+        save(a, QStringLiteral("AAA"));
+        save(b, QStringLiteral("BBB"));
+        QCOMPARE(rows(b.table()), both);
+        ScoreTable stored;
+        QVERIFY(LoadScoreTable(stored));
+        QCOMPARE(rows(stored), both);
+
+        // A's next opening shows B's row.
+        a.close();
+        QTRY_VERIFY(!a.isVisible());
+        a.ShowForView();
+        QTRY_VERIFY(a.isVisible());
+        QCOMPARE(rows(a.table()), both);
+        a.close();
+        b.close();
+    }
+
+    // A save that fails says why, by the first real cause.
+    void saveFailureNamesTheCause_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("told"); // %1: the store file, %2: the missing folder
+
+        QTest::newRow("read-only file") << "read-only" << QStringLiteral("Le fichier « %1 » est en lecture seule.");
+        QTest::newRow("link into a missing folder") << "dangling link" << QStringLiteral("Le dossier « %2 » n'existe pas.");
+        QTest::newRow("pipe") << "fifo" << QStringLiteral("« %1 » n'est pas un fichier ordinaire.");
+    }
+    void saveFailureNamesTheCause()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, told);
+
+        if (cause == QLatin1String("read-only") && ::geteuid() == 0) {
+            // Root writes read-only files: the case runs again as an ordinary
+            // user, in a process of its own.
+            if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+                QSKIP("running as root without setpriv: no ordinary user to try a read-only store with");
+            QProcess child;
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QStringLiteral("setpriv"),
+                        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                         QCoreApplication::applicationFilePath(),
+                         QStringLiteral("saveFailureNamesTheCause:") + QLatin1String(QTest::currentDataTag())});
+            QVERIFY(child.waitForFinished(120000));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
+            return;
+        }
+
+        const QString folder = QFileInfo(m_store).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        const QString missing = folder + QStringLiteral("/gone");
+        if (cause == QLatin1String("read-only")) {
+            QVERIFY(QFile(m_store).open(QIODevice::WriteOnly));
+            QVERIFY(QFile::setPermissions(m_store, QFileDevice::ReadOwner));
+        } else if (cause == QLatin1String("dangling link")) {
+            QVERIFY(QFile::link(missing + QStringLiteral("/ZOVA.ini"), m_store));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(m_store).constData(), 0600), 0);
+        }
+
+        TForm2 scores;
+        scores.setScoreSource([] { return QStringLiteral("42"); });
+        scores.ShowForEntry({});
+        QTRY_VERIFY(scores.isVisible());
+        scores.Edit1->setText(QStringLiteral("Zed"));
+        scores.Button1Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!OpenMessages().isEmpty(), 5000);
+        QMessageBox *box = OpenMessages().first();
+        QCOMPARE(box->text(), QStringLiteral("Impossible d'enregistrer les scores.\n")
+                                  + told.replace(QLatin1String("%1"), QDir::toNativeSeparators(m_store))
+                                        .replace(QLatin1String("%2"), QDir::toNativeSeparators(missing)));
+        box->close();
+        scores.close();
     }
 };
 
