@@ -3,6 +3,7 @@
 #include "platform/PixelFonts.h"
 #include "platform/BossKey.h"
 #include "platform/Modal.h"
+#include "scores/PrintableText.h"
 #include "ui_Unit2.h"
 
 #include <QGuiApplication>
@@ -61,6 +62,9 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui_TForm2
                        static_cast<QWidget *>(Edit5), static_cast<QWidget *>(Button1),
                        static_cast<QWidget *>(Button2)})
         w->installEventFilter(this);
+    // Names are one line of printable text, typed or pasted.
+    for (QLineEdit *field : m_nameFields)
+        field->setValidator(new zova::PrintableText(field));
 
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
