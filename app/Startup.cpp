@@ -3,6 +3,7 @@
 #include "main/Forms.h"
 #include "main/Unit1.h"
 #include "platform/BossKey.h"
+#include "platform/SignalCloser.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -38,8 +39,14 @@ int Run(QApplication &app)
     CreateForms();
     QObject::connect(&single, &SingleInstance::comeForwardRequested, Form1, &TForm1::ComeForward);
     QObject::connect(Form1, &TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    // A session that ends the program closes the board as "Quitter" does; a
+    // display that goes away still gets the setting stored.
+    SignalCloser closer;
+    QObject::connect(&closer, &SignalCloser::closeRequested, Form1, [] { Form1->close(); });
+    RunAtAbruptExit([] { Form1->SaveConfig(); });
     Form1->show();
     app.exec();
+    RunAtAbruptExit({});
     if (BossKey::instance()->trayIcon())
         BossKey::instance()->trayIcon()->hide();
     DestroyForms();
