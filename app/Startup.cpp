@@ -7,6 +7,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
 
@@ -50,6 +51,8 @@ int Run(QApplication &app)
     if (BossKey::instance()->trayIcon())
         BossKey::instance()->trayIcon()->hide();
     DestroyForms();
+    // The icon's menu is a window of its own that nothing else frees.
+    delete BossKey::instance()->trayMenu();
     return 0;
 }
 
