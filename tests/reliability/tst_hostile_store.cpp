@@ -347,6 +347,47 @@ private slots:
         b.close();
     }
 
+    // Two processes saving at once, as two copies of the program would: each
+    // save reads, inserts and writes under the store's lock, so the table
+    // ends as the best five of every score saved by either.
+    void twoProcessesSaveAtOnce()
+    {
+        constexpr int Saves = 40;
+        if (qEnvironmentVariableIsSet("ZOVA_SAVING_COPY")) {
+            qputenv("XDG_CONFIG_HOME", qgetenv("ZOVA_SHARED_CONFIG"));
+            const int copy = qEnvironmentVariableIntValue("ZOVA_SAVING_COPY");
+            for (int k = 1; k <= Saves; ++k) {
+                ScoreTable t;
+                QString reason;
+                QVERIFY2(SaveScoreEntry(t, 10 * k + copy, QStringLiteral("c%1-%2").arg(copy).arg(k), t, nullptr, &reason),
+                         qPrintable(reason));
+            }
+            return;
+        }
+
+        QProcess copies[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ZOVA_SHARED_CONFIG"), qEnvironmentVariable("XDG_CONFIG_HOME"));
+            env.insert(QStringLiteral("ZOVA_SAVING_COPY"), QString::number(copy));
+            copies[copy].setProcessEnvironment(env);
+            copies[copy].setProcessChannelMode(QProcess::MergedChannels);
+            copies[copy].start(QCoreApplication::applicationFilePath(), {QStringLiteral("twoProcessesSaveAtOnce")});
+        }
+        for (QProcess &copy : copies) {
+            QVERIFY(copy.waitForFinished(120000));
+            QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, copy.readAll().constData());
+        }
+
+        ScoreTable stored;
+        QVERIFY(LoadScoreTable(stored));
+        for (int i = 0; i < ScoreRows; ++i) {
+            const int k = Saves - i / 2, copy = 1 - i % 2; // 401, 400, 391, 390, 381
+            QCOMPARE(stored.rows[i].score, QString::number(10 * k + copy));
+            QCOMPARE(stored.rows[i].name, QStringLiteral("c%1-%2").arg(copy).arg(k));
+        }
+    }
+
     // A save that fails says why, by the first real cause.
     void saveFailureNamesTheCause_data()
     {
