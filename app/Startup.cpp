@@ -12,6 +12,7 @@
 #include <QSystemTrayIcon>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace zova {
@@ -41,10 +42,15 @@ int Run(QApplication &app)
     QObject::connect(&single, &SingleInstance::comeForwardRequested, Form1, &TForm1::ComeForward);
     QObject::connect(Form1, &TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     // A session that ends the program closes the board as "Quitter" does; a
-    // display that goes away still gets the setting stored.
+    // display that goes away still gets the setting stored, and the program
+    // ends with its usual code.
     SignalCloser closer;
     QObject::connect(&closer, &SignalCloser::closeRequested, Form1, [] { Form1->close(); });
-    RunAtAbruptExit([] { Form1->SaveConfig(); });
+    RunAtAbruptExit([] {
+        Form1->SaveConfig();
+        std::fflush(nullptr);
+        std::_Exit(0);
+    });
     Form1->show();
     app.exec();
     RunAtAbruptExit({});

@@ -2,7 +2,7 @@
 # The session ends the program from outside: SIGTERM, SIGHUP and SIGINT close
 # the board as "Quitter" does (the setting is stored, exit code 0), also with
 # a name entry open, which is left unsaved; and a display that goes away
-# still gets the setting stored. Each time the aid is first switched off, so
+# still gets the setting stored, exit code 0 again. Each time the aid is first switched off, so
 # that "1" can only come from this run.
 source "$(dirname "$0")/../realwin/lib.sh"
 rw_desktop
@@ -46,7 +46,6 @@ pid=$RW_PID
 main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
 aid_off "$pid" "$main"
 kill -KILL "$RW_XVFB_PID"
-rw_wait 20 "the program to end with its display" rw_ended "$pid"
-wait "$pid" || true
+rw_expect_exit0 "$pid" "display lost"
 stored_aid_off display || rw_fail "display lost: the setting was not stored"
 rw_log "ok"
