@@ -392,42 +392,79 @@ private slots:
     void saveFailureNamesTheCause_data()
     {
         QTest::addColumn<QString>("cause");
-        QTest::addColumn<QString>("told"); // %1: the store file, %2: the missing folder
+        QTest::addColumn<QString>("told"); // %1: the store file, %2: the missing folder, %3: the store's folder
 
         QTest::newRow("read-only file") << "read-only" << QStringLiteral("Le fichier « %1 » est en lecture seule.");
         QTest::newRow("link into a missing folder") << "dangling link" << QStringLiteral("Le dossier « %2 » n'existe pas.");
         QTest::newRow("pipe") << "fifo" << QStringLiteral("« %1 » n'est pas un fichier ordinaire.");
+        QTest::newRow("full disk") << "full disk" << QStringLiteral("Le disque de « %3 » est plein.");
     }
     void saveFailureNamesTheCause()
     {
         QFETCH(QString, cause);
         QFETCH(QString, told);
 
-        if (cause == QLatin1String("read-only") && ::geteuid() == 0) {
-            // Root writes read-only files: the case runs again as an ordinary
-            // user, in a process of its own.
-            if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-                QSKIP("running as root without setpriv: no ordinary user to try a read-only store with");
+        // Some causes need what this process does not have: an ordinary user
+        // (root writes read-only files) or a small disk of its own. The case
+        // then runs again in a process made so by a wrapper.
+        QStringList wrapper;
+        if (cause == QLatin1String("read-only") && ::geteuid() == 0)
+            wrapper = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                       QStringLiteral("--clear-groups")};
+        else if (cause == QLatin1String("full disk") && !qEnvironmentVariableIsSet("ZOVA_OWN_MOUNTS"))
+            wrapper = {QStringLiteral("unshare"), QStringLiteral("--mount")};
+        if (!wrapper.isEmpty()) {
+            if (cause == QLatin1String("full disk") && ::geteuid() != 0)
+                QSKIP("not root: no small disk can be mounted to fill");
+            if (QStandardPaths::findExecutable(wrapper.first()).isEmpty())
+                QSKIP(qPrintable(wrapper.first() + QStringLiteral(" is missing: the case cannot be set up")));
             QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ZOVA_OWN_MOUNTS"), QStringLiteral("1"));
+            child.setProcessEnvironment(env);
             child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QStringLiteral("setpriv"),
-                        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                         QCoreApplication::applicationFilePath(),
-                         QStringLiteral("saveFailureNamesTheCause:") + QLatin1String(QTest::currentDataTag())});
+            const QString program = wrapper.takeFirst();
+            child.start(program, wrapper + QStringList{QCoreApplication::applicationFilePath(),
+                                                       QStringLiteral("saveFailureNamesTheCause:") + QLatin1String(QTest::currentDataTag())});
             QVERIFY(child.waitForFinished(120000));
-            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
+            const QByteArray out = child.readAll();
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+            if (out.contains("SKIP   :"))
+                QSKIP(out.mid(out.indexOf("SKIP   :")).split('\n').first().constData());
             return;
         }
 
         const QString folder = QFileInfo(m_store).absolutePath();
-        QVERIFY(QDir().mkpath(folder));
         const QString missing = folder + QStringLiteral("/gone");
+        struct Unmount {
+            QString at;
+            ~Unmount()
+            {
+                if (!at.isEmpty())
+                    QProcess::execute(QStringLiteral("umount"), {at});
+            }
+        } unmount;
+        if (cause == QLatin1String("full disk")) {
+            // A disk of 64 KB over the configuration folder, then filled up.
+            const QString disk = QFileInfo(folder).absolutePath();
+            QVERIFY(QDir().mkpath(disk));
+            if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                            QStringLiteral("size=64k"), QStringLiteral("zova-full"), disk}) != 0)
+                QSKIP("no small disk could be mounted to fill");
+            unmount.at = disk;
+            QVERIFY(QDir().mkpath(folder));
+            QFile filler(disk + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            while (filler.write(QByteArray(4096, 'x')) > 0) {
+            }
+        }
+        QVERIFY(QDir().mkpath(folder));
         if (cause == QLatin1String("read-only")) {
             QVERIFY(QFile(m_store).open(QIODevice::WriteOnly));
             QVERIFY(QFile::setPermissions(m_store, QFileDevice::ReadOwner));
         } else if (cause == QLatin1String("dangling link")) {
             QVERIFY(QFile::link(missing + QStringLiteral("/ZOVA.ini"), m_store));
-        } else {
+        } else if (cause == QLatin1String("fifo")) {
             QCOMPARE(::mkfifo(QFile::encodeName(m_store).constData(), 0600), 0);
         }
 
@@ -441,7 +478,8 @@ private slots:
         QMessageBox *box = OpenMessages().first();
         QCOMPARE(box->text(), QStringLiteral("Impossible d'enregistrer les scores.\n")
                                   + told.replace(QLatin1String("%1"), QDir::toNativeSeparators(m_store))
-                                        .replace(QLatin1String("%2"), QDir::toNativeSeparators(missing)));
+                                        .replace(QLatin1String("%2"), QDir::toNativeSeparators(missing))
+                                        .replace(QLatin1String("%3"), QDir::toNativeSeparators(folder)));
         box->close();
         scores.close();
     }
