@@ -28,7 +28,8 @@ std::unique_ptr<QSettings> OpenUserStore()
     // leaves the old file or the new one. The one file only: no fallbacks
     // from other folders that a save would not write.
     const QString path = UserStorePath();
-    if (IsSpecialFile(path))
+    // QSettings reads its own lock file too, before it writes.
+    if (IsSpecialFile(path) || IsSpecialFile(path + QStringLiteral(".lock")))
         return nullptr;
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
 #endif
@@ -48,8 +49,11 @@ std::unique_ptr<QLockFile> LockUserStore()
     // Beside the store, under a name of its own: QSettings takes
     // "ZOVA.ini.lock" itself while it writes.
     const QString path = UserStorePath();
+    const QString lockPath = path + QStringLiteral(".save-lock");
+    if (IsSpecialFile(lockPath))
+        return nullptr; // reading who holds it would block
     QDir().mkpath(QFileInfo(path).absolutePath());
-    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".save-lock"));
+    auto lock = std::make_unique<QLockFile>(lockPath);
     if (!lock->tryLock(5000))
         return nullptr;
     return lock;

@@ -15,8 +15,9 @@ namespace zova {
 // The store's file: $XDG_CONFIG_HOME/GASPERINDO/ZOVA.ini. Empty on Windows.
 QString UserStorePath();
 
-// Null when the store's file is a pipe, a socket or a device: reading it
-// could block for good, so such a store is neither read nor written.
+// Null when the store's file (or QSettings' lock file beside it) is a pipe, a
+// socket or a device: reading it could block for good, so such a store is
+// neither read nor written.
 std::unique_ptr<QSettings> OpenUserStore();
 
 // Writes pending changes and tells whether they reached the store.
