@@ -1,5 +1,7 @@
 #include "main/DiceFaces.h"
 
+#include "main/FaceFolders.h"
+
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -126,7 +128,7 @@ void ShowDieFace(QLabel *area, int value)
     if (!area)
         return;
     QImage face;
-    if (!LoadDieFace(DieFacePath(value), &face))
+    if (!LoadDieFace(FindDieFace(DieFacePath(value)), &face))
         return;
     // At its own size from the top-left corner; the label cuts off what
     // does not fit and lets the group's background show around a small one.
