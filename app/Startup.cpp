@@ -1,7 +1,10 @@
 #include "app/Startup.h"
 
+#include "app/CommandLine.h"
+
 #include "main/Forms.h"
 #include "main/Unit1.h"
+#include "platform/AppIdentity.h"
 #include "platform/BossKey.h"
 #include "platform/SingleInstance.h"
 
@@ -50,10 +53,14 @@ int Run(QApplication &app)
 
 int RunZova(int argc, char **argv)
 {
+    // Help, version and a bad option are answered without any display.
+    if (const int exitCode = HandleCommandLine(argc, argv); exitCode >= 0)
+        return exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZOVA"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.0.0"));
     QApplication::setOrganizationName(QStringLiteral("GASPERINDO"));
+    SetAppIdentity();
     // The board closes the program itself; hidden windows must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     try {
