@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 using namespace zova;
 
 namespace {
@@ -24,6 +26,14 @@ double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
+}
+
+// Processor time of this thread: what the build costs, whatever else runs.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 long RssKb()
@@ -43,10 +53,12 @@ int main()
     const int runs = 5;
     const long rssBefore = RssKb();
     Strategy strategy;
-    std::vector<double> one, all;
+    std::vector<double> one, oneCpu, all;
     for (int i = 0; i < runs; ++i) {
         auto t0 = Clock::now();
+        const double c0 = ThreadCpuMs();
         strategy = Strategy::Build(1);
+        oneCpu.push_back(ThreadCpuMs() - c0);
         one.push_back(Ms(t0));
         t0 = Clock::now();
         strategy = Strategy::Build();
@@ -85,16 +97,19 @@ int main()
             sink += strategy.advise(s).expected;
         perDecision.push_back(Ms(t0) / positions.size());
     }
+    // The slowest single decision in processor time, so that being put off
+    // the processor by other work does not count.
     double worst = 0;
     for (const GameState &s : positions) {
-        const auto t0 = Clock::now();
+        const double c0 = ThreadCpuMs();
         sink += strategy.advise(s).expected;
-        worst = std::max(worst, Ms(t0));
+        worst = std::max(worst, ThreadCpuMs() - c0);
     }
 
-    std::printf("table build, one core: %.0f ms (median of %d)\n", Median(one), runs);
+    std::printf("table build, one core: %.0f ms (processor time %.0f ms; medians of %d)\n", Median(one),
+                Median(oneCpu), runs);
     std::printf("table build, all cores: %.0f ms (median of %d)\n", Median(all), runs);
-    std::printf("decision: %.3f ms mean, %.3f ms worst over %zu positions\n", Median(perDecision), worst,
+    std::printf("decision: %.3f ms mean, %.3f ms worst (processor time) over %zu positions\n", Median(perDecision), worst,
                 positions.size());
     std::printf("table memory: %.2f MB of values (%zu floats), process grew by %.2f MB\n",
                 strategy.memoryBytes() / 1e6, strategy.values().size(), (rssAfter - rssBefore) / 1e3);
