@@ -52,7 +52,8 @@ int main()
 {
     const int runs = 5;
     const long rssBefore = RssKb();
-    Strategy strategy;
+    Strategy strategy = Strategy::Build(); // the first one alone: what a program holds
+    const long rssAfter = RssKb();
     std::vector<double> one, oneCpu, all;
     for (int i = 0; i < runs; ++i) {
         auto t0 = Clock::now();
@@ -64,7 +65,6 @@ int main()
         strategy = Strategy::Build();
         all.push_back(Ms(t0));
     }
-    const long rssAfter = RssKb();
 
     // Decisions at the positions of random games: after each throw and at each choice.
     std::vector<GameState> positions;
@@ -111,7 +111,7 @@ int main()
     std::printf("table build, all cores: %.0f ms (median of %d)\n", Median(all), runs);
     std::printf("decision: %.3f ms mean, %.3f ms worst (processor time) over %zu positions\n", Median(perDecision), worst,
                 positions.size());
-    std::printf("table memory: %.2f MB of values (%zu floats), process grew by %.2f MB\n",
+    std::printf("table memory: %.2f MB of values (%zu floats); the first build grew the process by %.2f MB\n",
                 strategy.memoryBytes() / 1e6, strategy.values().size(), (rssAfter - rssBefore) / 1e3);
     return sink > 0 ? 0 : 1;
 }
