@@ -176,6 +176,16 @@ private slots:
         QFile::remove(path);
     }
 
+    void cacheOverAFolderIsLeftAlone()
+    {
+        // A folder where the file should be: nothing to read, nothing written.
+        const QString path = files.filePath(QStringLiteral("occupied/strategy.bin"));
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        QVERIFY(!LoadStrategyCache(path).isReady());
+        QVERIFY(!SaveStrategyCache(path, Sample()));
+        QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+    }
+
     void itemStandsBelowThePlayAidAndStartsOff()
     {
         const QList<QAction *> actions = w<QMenu>("File1")->actions();
