@@ -58,7 +58,8 @@ public:
     const std::vector<float> &values() const { return m_values; }
     std::size_t memoryBytes() const { return m_values.size() * sizeof(float); }
 
-    // Expected points still to come from the start of a turn.
+    // Expected points still to come from the start of a turn. Upper sums that
+    // the filled upper contracts cannot make are in no game and left at 0.
     double futureValue(int filledMask, int upperSum) const;
     // Expected final score of a new game.
     double startValue() const { return futureValue(0, 0); }
