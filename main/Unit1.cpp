@@ -5,6 +5,7 @@
 #include "info/PointsMessage.h"
 #include "info/Unit3.h"
 #include "info/Unit4.h"
+#include "main/Advice.h"
 #include "main/Config.h"
 #include "main/DiceFaces.h"
 #include "main/Forms.h"
@@ -142,6 +143,7 @@ TForm1::TForm1(QWidget *parent)
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
 
     m_game.setEvents(this);
+    m_advice = new AdviceBoard(ui->centralwidget, ui->Conseils1, m_game, m_labels);
     Changed();
 
     // Fixed size, centred on the screen.
@@ -162,6 +164,7 @@ void TForm1::LoadConfig()
 {
     if (StoredAidOff() && m_game.state().aidOn)
         AideJeu1Click();
+    m_advice->LoadSetting();
 }
 
 void TForm1::SaveConfig()
@@ -377,4 +380,6 @@ void TForm1::Changed()
     }
     ui->Panel3->setVisible(s.aidOn);
     ui->AideJeu1->setChecked(s.aidOn);
+    if (m_advice)
+        m_advice->refresh();
 }

@@ -13,6 +13,7 @@
         QTemporaryDir home;                                                        \
         qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());           \
         qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toUtf8());          \
+        qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());             \
         QDir().mkpath(home.path() + "/runtime");                                   \
         QFile::setPermissions(home.path() + "/runtime",                            \
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner     \
