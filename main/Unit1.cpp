@@ -9,6 +9,7 @@
 #include "main/DiceFaces.h"
 #include "main/Forms.h"
 #include "platform/BossKey.h"
+#include "platform/IconName.h"
 #include "platform/PixelFonts.h"
 #include "platform/VrLed.h"
 #include "scores/Unit2.h"
@@ -94,6 +95,8 @@ TForm1::TForm1(QWidget *parent)
 {
     ui->setupUi(this);
     ApplyPixelFonts(this);
+    // The taskbar shows the program's title; the caption keeps the version.
+    SetIconName(this, QStringLiteral("ZOVA"));
     // The menus keep the desktop's usual look, not the board's navy.
     const QPalette desktop = DesktopPalette();
     ui->MainMenu1->setPalette(desktop);
