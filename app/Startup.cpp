@@ -3,6 +3,7 @@
 #include "main/Forms.h"
 #include "main/Unit1.h"
 #include "platform/BossKey.h"
+#include "platform/PlainMessage.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace zova {
 
@@ -28,9 +30,9 @@ int Run(QApplication &app)
     // own, brings the running copy forward and ends.
     SingleInstance single;
     if (!single.tryRun()) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ZOVA"),
-                        QStringLiteral("Une copie du logiciel est déjà ouverte."), QMessageBox::Ok);
-        box.exec();
+        std::unique_ptr<QMessageBox> box(
+            NewPlainMessage(QStringLiteral("ZOVA"), QStringLiteral("Une copie du logiciel est déjà ouverte.")));
+        box->exec();
         single.askRunningToComeForward();
         return 0;
     }

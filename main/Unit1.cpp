@@ -11,6 +11,7 @@
 #include "platform/BossKey.h"
 #include "platform/IconName.h"
 #include "platform/PixelFonts.h"
+#include "platform/PlainMessage.h"
 #include "platform/VrLed.h"
 #include "scores/Unit2.h"
 
@@ -338,8 +339,7 @@ void TForm1::PaintContract(int id)
 
 void TForm1::GameOver()
 {
-    auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("ZOVA"),
-                                QStringLiteral("La partie est terminée"), QMessageBox::Ok, this);
+    QMessageBox *box = NewPlainMessage(QStringLiteral("ZOVA"), QStringLiteral("La partie est terminée"), this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->open();

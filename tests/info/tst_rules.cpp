@@ -1,11 +1,13 @@
 // The rules window and the points message.
 
 #include "TestMain.h"
+#include "PicturedButtonsStyle.h"
 
 #include "info/PointsMessage.h"
 #include "info/Unit4.h"
 #include "platform/BossKey.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -121,6 +123,7 @@ class TestRules : public QObject {
     }
 
 private slots:
+    void initTestCase() { QApplication::setStyle(new PicturedButtonsStyle); }
     void init() { form = new TForm4; }
 
     void cleanup()
@@ -188,6 +191,16 @@ private slots:
         QCOMPARE(box->buttons().size(), 1);
         QCOMPARE(box->windowModality(), Qt::ApplicationModal);
         QCOMPARE(box->text(), PointsLines().join(QLatin1Char('\n')));
+        QVERIFY(box->button(QMessageBox::Ok)->icon().isNull());
+
+        // Each line on a line of its own: eight lines at the label's width.
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        const QFontMetrics fm(label->font());
+        const QRect laidOut = fm.boundingRect(label->contentsRect(), Qt::TextWordWrap | int(label->alignment()), box->text());
+        QCOMPARE(qRound(double(laidOut.height()) / fm.lineSpacing()), 8);
+        QVERIFY(label->height() >= laidOut.height());
 
         QPointer<QMessageBox> watch(box);
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
