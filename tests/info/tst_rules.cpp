@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextEdit>
 
 namespace {
@@ -167,6 +168,33 @@ private slots:
         QTextDocument *doc = form->RichEdit1->document();
         QCOMPARE(doc->blockCount(), 49);
         QCOMPARE(doc->findBlockByNumber(number - 1).text(), expected);
+    }
+
+    // The stored lines were broken to fit the view: one that still wraps
+    // must not leave a single word alone on its last line.
+    void rulesLinesKeepTheirWords_data() { AddRulesRows(); }
+
+    void rulesLinesKeepTheirWords()
+    {
+        QFETCH(int, number);
+        form->ShowRules();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const QTextBlock block = form->RichEdit1->document()->findBlockByNumber(number - 1);
+        QTextLayout *layout = block.layout();
+        QVERIFY(layout && layout->lineCount() >= 1);
+        if (layout->lineCount() == 1)
+            return;
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        const QString rest = block.text().mid(last.textStart(), last.textLength()).trimmed();
+        const qreal room = layout->lineAt(0).width();
+        const qreal needed = QFontMetricsF(form->RichEdit1->font()).horizontalAdvance(block.text().trimmed());
+        const QByteArray alone = QStringLiteral("line %1 leaves \"%2\" alone: %3 px wide for %4 px")
+                                     .arg(number).arg(rest).arg(needed).arg(room).toUtf8();
+        // Drawn with the narrow typeface's metric twin these two are some
+        // pixels wider than any view beside a scroll bar can hold.
+        QEXPECT_FAIL("line 11", alone.constData(), Continue);
+        QEXPECT_FAIL("line 17", alone.constData(), Continue);
+        QVERIFY2(rest.contains(QLatin1Char(' ')), alone.constData());
     }
 
     void pointsText_data() { AddPointsRows(); }
