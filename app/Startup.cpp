@@ -2,6 +2,7 @@
 
 #include "main/Forms.h"
 #include "main/Unit1.h"
+#include "platform/Application.h"
 #include "platform/BossKey.h"
 #include "platform/PlainMessage.h"
 #include "platform/SingleInstance.h"
@@ -52,7 +53,7 @@ int Run(QApplication &app)
 
 int RunZova(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZOVA"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.0.0"));
     QApplication::setOrganizationName(QStringLiteral("GASPERINDO"));
