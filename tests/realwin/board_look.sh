@@ -11,7 +11,19 @@ main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
 rw_activate "$main"
 check="/usr/bin/python3 $(dirname "$0")/board_look.py"
 
+# settled WINDOW: two pictures in a row alike, i.e. the clicks and keys sent
+# so far are drawn (the board's clocks left out).
+settled() {
+    if [ "$1" = "$main" ]; then
+        rw_board_picture "$1" "$RW_WORK/s1.png" && sleep 0.2 && rw_board_picture "$1" "$RW_WORK/s2.png"
+    else
+        rw_window_picture "$1" "$RW_WORK/s1.png" && sleep 0.2 && rw_window_picture "$1" "$RW_WORK/s2.png"
+    fi
+    rw_same_picture "$RW_WORK/s1.png" "$RW_WORK/s2.png"
+}
+
 keep() { # keep WINDOW NAME: a picture of that window among the artefacts
+    rw_wait 15 "the window to settle" settled "$1"
     mkdir -p "$RW_ARTIFACTS"
     import -window "$1" "$RW_ARTIFACTS/$RW_NAME-$2.png"
 }
