@@ -5,7 +5,9 @@
 #include "main/Forms.h"
 #include "main/Unit1.h"
 #include "platform/AppIdentity.h"
+#include "platform/Application.h"
 #include "platform/BossKey.h"
+#include "platform/PlainMessage.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace zova {
 
@@ -31,9 +34,9 @@ int Run(QApplication &app)
     // own, brings the running copy forward and ends.
     SingleInstance single;
     if (!single.tryRun()) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ZOVA"),
-                        QStringLiteral("Une copie du logiciel est déjà ouverte."), QMessageBox::Ok);
-        box.exec();
+        std::unique_ptr<QMessageBox> box(
+            NewPlainMessage(QStringLiteral("ZOVA"), QStringLiteral("Une copie du logiciel est déjà ouverte.")));
+        box->exec();
         single.askRunningToComeForward();
         return 0;
     }
@@ -56,7 +59,7 @@ int RunZova(int argc, char **argv)
     // Help, version and a bad option are answered without any display.
     if (const int exitCode = HandleCommandLine(argc, argv); exitCode >= 0)
         return exitCode;
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZOVA"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.0.0"));
     QApplication::setOrganizationName(QStringLiteral("GASPERINDO"));

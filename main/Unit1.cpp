@@ -10,7 +10,9 @@
 #include "main/DiceFaces.h"
 #include "main/Forms.h"
 #include "platform/BossKey.h"
+#include "platform/IconName.h"
 #include "platform/PixelFonts.h"
+#include "platform/PlainMessage.h"
 #include "platform/VrLed.h"
 #include "scores/Unit2.h"
 
@@ -95,6 +97,8 @@ TForm1::TForm1(QWidget *parent)
 {
     ui->setupUi(this);
     ApplyPixelFonts(this);
+    // The taskbar shows the program's title; the caption keeps the version.
+    SetIconName(this, QStringLiteral("ZOVA"));
     // The menus keep the desktop's usual look, not the board's navy.
     const QPalette desktop = DesktopPalette();
     ui->MainMenu1->setPalette(desktop);
@@ -338,8 +342,7 @@ void TForm1::PaintContract(int id)
 
 void TForm1::GameOver()
 {
-    auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("ZOVA"),
-                                QStringLiteral("La partie est terminée"), QMessageBox::Ok, this);
+    QMessageBox *box = NewPlainMessage(QStringLiteral("ZOVA"), QStringLiteral("La partie est terminée"), this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->open();
