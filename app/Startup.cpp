@@ -1,8 +1,13 @@
 #include "app/Startup.h"
 
+#include "app/CommandLine.h"
+
 #include "main/Forms.h"
 #include "main/Unit1.h"
+#include "platform/AppIdentity.h"
+#include "platform/Application.h"
 #include "platform/BossKey.h"
+#include "platform/PlainMessage.h"
 #include "platform/SignalCloser.h"
 #include "platform/SingleInstance.h"
 
@@ -14,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 namespace zova {
 
@@ -31,9 +37,9 @@ int Run(QApplication &app)
     // own, brings the running copy forward and ends.
     SingleInstance single;
     if (!single.tryRun()) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ZOVA"),
-                        QStringLiteral("Une copie du logiciel est déjà ouverte."), QMessageBox::Ok);
-        box.exec();
+        std::unique_ptr<QMessageBox> box(
+            NewPlainMessage(QStringLiteral("ZOVA"), QStringLiteral("Une copie du logiciel est déjà ouverte.")));
+        box->exec();
         single.askRunningToComeForward();
         return 0;
     }
@@ -66,10 +72,14 @@ int Run(QApplication &app)
 
 int RunZova(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // Help, version and a bad option are answered without any display.
+    if (const int exitCode = HandleCommandLine(argc, argv); exitCode >= 0)
+        return exitCode;
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZOVA"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.0.0"));
     QApplication::setOrganizationName(QStringLiteral("GASPERINDO"));
+    SetAppIdentity();
     // The board closes the program itself; hidden windows must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 namespace zova {
-// The whole life of the program; always returns 0.
+// The whole life of the program; returns 0, or 1 for a command line it
+// does not understand.
 int RunZova(int argc, char **argv);
 } // namespace zova

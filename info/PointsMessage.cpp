@@ -1,6 +1,7 @@
 #include "info/PointsMessage.h"
 
 #include "info/RulesText.h"
+#include "platform/PlainMessage.h"
 
 #include <QMessageBox>
 #include <QStringList>
@@ -19,10 +20,10 @@ QString PointsMessageText()
 
 void ShowPointsMessage(QWidget *parent)
 {
-    auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("ZOVA - Points"), PointsMessageText(),
-                                QMessageBox::Ok, parent);
+    QMessageBox *box = NewPlainMessage(QStringLiteral("ZOVA - Points"), PointsMessageText(), parent);
     box->setObjectName(QStringLiteral("PointsMessage"));
-    box->setTextFormat(Qt::PlainText);
+    // Eight lines, one under the other.
+    KeepLinesWhole(box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->show();

@@ -40,6 +40,9 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent), ui(new Ui::TForm4)
         colours.setColor(group, QPalette::Text, QColor(0, 255, 128));
     }
     RichEdit1->setPalette(colours);
+    // A pixel of inner margin, as the classic multi-line view keeps beside
+    // its scroll bar: the stored lines were broken to fit that width.
+    RichEdit1->document()->setDocumentMargin(1);
 
     QStringList lines;
     for (const char16_t *line : zova::RulesLines)

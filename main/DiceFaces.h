@@ -12,9 +12,10 @@ namespace zova {
 // "images/de<value>.bmp", relative to the current working directory.
 QString DieFacePath(int value);
 
-// Reads and decodes a face picture. False when the file is missing,
-// unreadable, empty, too large, truncated or not an uncompressed Windows
-// bitmap; *out is then left alone.
+// Reads and decodes a face picture: a Windows bitmap of any kind (1 to 32
+// bits, every header version, run-length or bit fields). False when the file
+// is missing, unreadable, empty, too large, cut short, disagrees with its
+// own headers or is no bitmap; *out is then left alone.
 bool LoadDieFace(const QString &path, QImage *out);
 
 // Shows the face of value in area at its own size from the top-left corner,

@@ -5,11 +5,14 @@
 #include "info/PointsMessage.h"
 #include "info/Unit3.h"
 #include "info/Unit4.h"
+#include "main/Advice.h"
 #include "main/Config.h"
 #include "main/DiceFaces.h"
 #include "main/Forms.h"
 #include "platform/BossKey.h"
+#include "platform/IconName.h"
 #include "platform/PixelFonts.h"
+#include "platform/PlainMessage.h"
 #include "platform/VrLed.h"
 #include "scores/Unit2.h"
 
@@ -94,6 +97,8 @@ TForm1::TForm1(QWidget *parent)
 {
     ui->setupUi(this);
     ApplyPixelFonts(this);
+    // The taskbar shows the program's title; the caption keeps the version.
+    SetIconName(this, QStringLiteral("ZOVA"));
     // The menus keep the desktop's usual look, not the board's navy.
     const QPalette desktop = DesktopPalette();
     ui->MainMenu1->setPalette(desktop);
@@ -142,6 +147,7 @@ TForm1::TForm1(QWidget *parent)
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
 
     m_game.setEvents(this);
+    m_advice = new AdviceBoard(ui->centralwidget, ui->Conseils1, m_game, m_labels);
     Changed();
 
     // Fixed size, centred on the screen.
@@ -162,6 +168,7 @@ void TForm1::LoadConfig()
 {
     if (StoredAidOff() && m_game.state().aidOn)
         AideJeu1Click();
+    m_advice->LoadSetting();
 }
 
 void TForm1::SaveConfig()
@@ -335,8 +342,7 @@ void TForm1::PaintContract(int id)
 
 void TForm1::GameOver()
 {
-    auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("ZOVA"),
-                                QStringLiteral("La partie est terminée"), QMessageBox::Ok, this);
+    QMessageBox *box = NewPlainMessage(QStringLiteral("ZOVA"), QStringLiteral("La partie est terminée"), this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->open();
@@ -377,4 +383,6 @@ void TForm1::Changed()
     }
     ui->Panel3->setVisible(s.aidOn);
     ui->AideJeu1->setChecked(s.aidOn);
+    if (m_advice)
+        m_advice->refresh();
 }

@@ -12,6 +12,7 @@ namespace Ui { class TForm1; }
 class QLabel;
 class QCheckBox;
 class TVrLed;
+namespace zova { class AdviceBoard; }
 
 class TForm1 : public QMainWindow, private zova::GameEvents {
     Q_OBJECT
@@ -75,4 +76,5 @@ private:
     std::array<QLabel *, zova::ContractCount + 1> m_labels{}; // by ContractId
     std::array<TVrLed *, zova::ContractCount + 1> m_lamps{};
     std::array<bool, zova::ContractCount + 1> m_lime{};
+    zova::AdviceBoard *m_advice = nullptr; // "Conseils"
 };

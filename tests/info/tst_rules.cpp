@@ -1,15 +1,18 @@
 // The rules window and the points message.
 
 #include "TestMain.h"
+#include "PicturedButtonsStyle.h"
 
 #include "info/PointsMessage.h"
 #include "info/Unit4.h"
 #include "platform/BossKey.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextEdit>
 
 namespace {
@@ -121,6 +124,7 @@ class TestRules : public QObject {
     }
 
 private slots:
+    void initTestCase() { QApplication::setStyle(new PicturedButtonsStyle); }
     void init() { form = new TForm4; }
 
     void cleanup()
@@ -166,6 +170,33 @@ private slots:
         QCOMPARE(doc->findBlockByNumber(number - 1).text(), expected);
     }
 
+    // The stored lines were broken to fit the view: one that still wraps
+    // must not leave a single word alone on its last line.
+    void rulesLinesKeepTheirWords_data() { AddRulesRows(); }
+
+    void rulesLinesKeepTheirWords()
+    {
+        QFETCH(int, number);
+        form->ShowRules();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const QTextBlock block = form->RichEdit1->document()->findBlockByNumber(number - 1);
+        QTextLayout *layout = block.layout();
+        QVERIFY(layout && layout->lineCount() >= 1);
+        if (layout->lineCount() == 1)
+            return;
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        const QString rest = block.text().mid(last.textStart(), last.textLength()).trimmed();
+        const qreal room = layout->lineAt(0).width();
+        const qreal needed = QFontMetricsF(form->RichEdit1->font()).horizontalAdvance(block.text().trimmed());
+        const QByteArray alone = QStringLiteral("line %1 leaves \"%2\" alone: %3 px wide for %4 px")
+                                     .arg(number).arg(rest).arg(needed).arg(room).toUtf8();
+        // Drawn with the narrow typeface's metric twin these two are some
+        // pixels wider than any view beside a scroll bar can hold.
+        QEXPECT_FAIL("line 11", alone.constData(), Continue);
+        QEXPECT_FAIL("line 17", alone.constData(), Continue);
+        QVERIFY2(rest.contains(QLatin1Char(' ')), alone.constData());
+    }
+
     void pointsText_data() { AddPointsRows(); }
 
     void pointsText()
@@ -188,6 +219,16 @@ private slots:
         QCOMPARE(box->buttons().size(), 1);
         QCOMPARE(box->windowModality(), Qt::ApplicationModal);
         QCOMPARE(box->text(), PointsLines().join(QLatin1Char('\n')));
+        QVERIFY(box->button(QMessageBox::Ok)->icon().isNull());
+
+        // Each line on a line of its own: eight lines at the label's width.
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        const QFontMetrics fm(label->font());
+        const QRect laidOut = fm.boundingRect(label->contentsRect(), Qt::TextWordWrap | int(label->alignment()), box->text());
+        QCOMPARE(qRound(double(laidOut.height()) / fm.lineSpacing()), 8);
+        QVERIFY(label->height() >= laidOut.height());
 
         QPointer<QMessageBox> watch(box);
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);

@@ -1,6 +1,7 @@
 // The game board driven through its controls, as a player would.
 
 #include "TestMain.h"
+#include "PicturedButtonsStyle.h"
 
 #include "engine/Game.h"
 #include "main/Unit1.h"
@@ -63,6 +64,7 @@ class BoardTest : public QObject {
     void hover(QWidget *target, QPoint pos) { QTest::mouseMove(target, pos); }
 
 private slots:
+    void initTestCase() { QApplication::setStyle(new PicturedButtonsStyle); }
     void init()
     {
         rolls.clear();
@@ -173,6 +175,9 @@ private slots:
         QVERIFY(box);
         QCOMPARE(box->text(), QStringLiteral("La partie est terminée"));
         QCOMPARE(box->windowTitle(), QStringLiteral("ZOVA"));
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        QCOMPARE(box->buttons().size(), 1);
+        QVERIFY(box->button(QMessageBox::Ok)->icon().isNull());
         QCOMPARE(text("Label24"), QString::number(committed));
         QCOMPARE(text("Label28"), QStringLiteral("3 / 3"));
         box->close();

@@ -104,6 +104,230 @@ int countPips(const QImage &face)
     return pips;
 }
 
+
+// --- bitmaps of every kind, written by hand -------------------------------
+
+// How a generated bitmap is stored.
+struct BmpKind {
+    int header;       // 12 (core), 40, 52, 56, 108, 124 (info versions), 64 (OS/2 2.x)
+    int bits;         // 1, 4, 8, 16, 24, 32
+    int compression;  // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+    bool topDown;
+};
+
+constexpr int KindW = 7, KindH = 5; // odd width: rows need padding
+const QRgb KindColours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
+                            qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(255, 255, 0)};
+
+int kindColourCount(const BmpKind &k) { return k.bits == 1 ? 2 : 6; }
+int kindIndex(const BmpKind &k, int x, int y) { return (x + 2 * y + y * y) % kindColourCount(k); }
+
+// The picture every kind stores: no two neighbouring rows alike, so a row
+// out of place shows.
+QImage kindPicture(const BmpKind &k)
+{
+    QImage img(KindW, KindH, QImage::Format_RGB32);
+    for (int y = 0; y < KindH; ++y)
+        for (int x = 0; x < KindW; ++x)
+            img.setPixel(x, y, KindColours[kindIndex(k, x, y)]);
+    return img;
+}
+
+void appendLe(QByteArray &d, quint32 v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        d.append(char((v >> (8 * i)) & 0xff));
+}
+
+// One row of indices as the run-length streams store it: RLE8 rows with even
+// numbers as runs, odd ones as absolute runs; RLE4 alike with nibbles.
+QByteArray rleRow(const BmpKind &k, int y)
+{
+    QByteArray d;
+    const bool rle8 = k.compression == 1;
+    if (y % 2 == 0) {
+        for (int x = 0; x < KindW;) {
+            int n = 1;
+            while (x + n < KindW && kindIndex(k, x + n, y) == kindIndex(k, x, y))
+                ++n;
+            d.append(char(n));
+            const int i = kindIndex(k, x, y);
+            d.append(char(rle8 ? i : (i << 4 | i)));
+            x += n;
+        }
+    } else {
+        d.append('\0');
+        d.append(char(KindW));
+        QByteArray data;
+        for (int x = 0; x < KindW; ++x) {
+            const int i = kindIndex(k, x, y);
+            if (rle8)
+                data.append(char(i));
+            else if (x % 2 == 0)
+                data.append(char(i << 4));
+            else
+                data.back() = char(data.back() | i);
+        }
+        if (data.size() % 2)
+            data.append('\0');
+        d += data;
+    }
+    d.append('\0'); // end of line
+    d.append('\0');
+    return d;
+}
+
+QByteArray kindPixels(const BmpKind &k)
+{
+    QByteArray d;
+    for (int stored = 0; stored < KindH; ++stored) {
+        const int y = k.topDown ? stored : KindH - 1 - stored;
+        if (k.compression == 1 || k.compression == 2) {
+            d += rleRow(k, y);
+            continue;
+        }
+        QByteArray row;
+        quint32 acc = 0;
+        int accBits = 0;
+        for (int x = 0; x < KindW; ++x) {
+            const int i = kindIndex(k, x, y);
+            const QRgb c = KindColours[i];
+            switch (k.bits) {
+            case 1: case 4: case 8:
+                acc = acc << k.bits | quint32(i);
+                accBits += k.bits;
+                if (accBits == 8) {
+                    row.append(char(acc));
+                    acc = 0;
+                    accBits = 0;
+                }
+                break;
+            case 16: // 5-5-5 stored plainly, 5-6-5 with bit fields
+                if (k.compression == 3)
+                    appendLe(row, (qRed(c) >> 3) << 11 | (qGreen(c) >> 2) << 5 | qBlue(c) >> 3, 2);
+                else
+                    appendLe(row, (qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | qBlue(c) >> 3, 2);
+                break;
+            case 24:
+                appendLe(row, c & 0xffffff, 3);
+                break;
+            case 32: // bit fields: red in the low byte, the other way round
+                if (k.compression == 3)
+                    appendLe(row, quint32(qRed(c)) | quint32(qGreen(c)) << 8 | quint32(qBlue(c)) << 16, 4);
+                else
+                    appendLe(row, c & 0xffffff, 4);
+                break;
+            }
+        }
+        if (accBits)
+            row.append(char(acc << (8 - accBits)));
+        while (row.size() % 4)
+            row.append('\0');
+        d += row;
+    }
+    if (k.compression == 1 || k.compression == 2) {
+        d.append('\0'); // end of the picture
+        d.append('\1');
+    }
+    return d;
+}
+
+QByteArray makeBmp(const BmpKind &k)
+{
+    QByteArray info;
+    appendLe(info, quint32(k.header), 4);
+    if (k.header == 12) {
+        appendLe(info, KindW, 2);
+        appendLe(info, KindH, 2);
+        appendLe(info, 1, 2);
+        appendLe(info, quint32(k.bits), 2);
+    } else {
+        const QByteArray pixels = kindPixels(k);
+        appendLe(info, KindW, 4);
+        appendLe(info, quint32(k.topDown ? -KindH : KindH), 4);
+        appendLe(info, 1, 2);
+        appendLe(info, quint32(k.bits), 2);
+        appendLe(info, quint32(k.compression), 4);
+        appendLe(info, quint32(pixels.size()), 4);
+        appendLe(info, 2835, 4);
+        appendLe(info, 2835, 4);
+        appendLe(info, k.bits <= 8 ? quint32(kindColourCount(k)) : 0, 4); // colours used
+        appendLe(info, 0, 4);
+    }
+    QByteArray masks;
+    if (k.compression == 3) {
+        if (k.bits == 16)
+            masks = QByteArray::fromHex("00f80000e00700001f000000");
+        else
+            masks = QByteArray::fromHex("ff00000000ff00000000ff00");
+    }
+    if (k.header >= 52 && k.header != 64) {
+        // Versions 2 and later carry the masks in the header.
+        info += masks.isEmpty() ? QByteArray(12, '\0') : masks;
+        masks.clear();
+        if (k.header >= 56)
+            appendLe(info, 0, 4); // alpha mask
+        if (k.header >= 108)
+            info.append("BGRs", 4).append(QByteArray(36 + 12, '\0')); // sRGB: no end points, no gamma
+        if (k.header == 124)
+            info.append(QByteArray(16, '\0'));
+    }
+    info.append(QByteArray(k.header - info.size(), '\0'));
+
+    QByteArray palette;
+    if (k.bits <= 8) {
+        const int entries = k.header == 12 ? 1 << k.bits : kindColourCount(k);
+        for (int i = 0; i < entries; ++i) {
+            const QRgb c = i < kindColourCount(k) ? KindColours[i] : 0;
+            appendLe(palette, c & 0xffffff, k.header == 12 ? 3 : 4);
+        }
+    }
+    const QByteArray pixels = kindPixels(k);
+    QByteArray d("BM");
+    const int offset = 14 + info.size() + masks.size() + palette.size();
+    appendLe(d, quint32(offset + pixels.size()), 4);
+    appendLe(d, 0, 4);
+    appendLe(d, quint32(offset), 4);
+    return d + info + masks + palette + pixels;
+}
+
+// Every kind a face may come in, by name.
+QList<QPair<const char *, BmpKind>> bmpKinds()
+{
+    return {
+        {"core, 1 bit", {12, 1, 0, false}},
+        {"core, 4 bits", {12, 4, 0, false}},
+        {"core, 8 bits", {12, 8, 0, false}},
+        {"core, 24 bits", {12, 24, 0, false}},
+        {"info, 1 bit", {40, 1, 0, false}},
+        {"info, 4 bits", {40, 4, 0, false}},
+        {"info, 8 bits", {40, 8, 0, false}},
+        {"info, 16 bits", {40, 16, 0, false}},
+        {"info, 24 bits", {40, 24, 0, false}},
+        {"info, 32 bits", {40, 32, 0, false}},
+        {"info, 16 bits, bit fields", {40, 16, 3, false}},
+        {"info, 32 bits, bit fields", {40, 32, 3, false}},
+        {"info, RLE8", {40, 8, 1, false}},
+        {"info, RLE4", {40, 4, 2, false}},
+        {"info, 4 bits, top-down", {40, 4, 0, true}},
+        {"info, 24 bits, top-down", {40, 24, 0, true}},
+        {"info, 32 bits, bit fields, top-down", {40, 32, 3, true}},
+        {"version 2, 16 bits, bit fields", {52, 16, 3, false}},
+        {"version 3, 32 bits, bit fields", {56, 32, 3, false}},
+        {"version 3, 8 bits", {56, 8, 0, false}},
+        {"version 3, 16 bits", {56, 16, 0, false}},
+        {"version 4, 8 bits", {108, 8, 0, false}},
+        {"version 4, 32 bits", {108, 32, 0, false}},
+        {"version 4, 16 bits, bit fields", {108, 16, 3, false}},
+        {"version 4, RLE4", {108, 4, 2, false}},
+        {"version 5, 24 bits", {124, 24, 0, false}},
+        {"version 5, 32 bits, bit fields", {124, 32, 3, false}},
+        {"version 5, RLE8", {124, 8, 1, false}},
+        {"OS/2 2.x, 8 bits", {64, 8, 0, false}},
+        {"OS/2 2.x, RLE8", {64, 8, 1, false}},
+    };
+}
+
 } // namespace
 
 class TestDiceFaces : public QObject {
@@ -118,6 +342,12 @@ private slots:
     void rejectsBadFiles();
     void acceptsGoodFiles_data();
     void acceptsGoodFiles();
+    void acceptsEveryKind_data();
+    void acceptsEveryKind();
+    void refusesEveryKindCut_data();
+    void refusesEveryKindCut();
+    void refusesLyingFiles_data();
+    void refusesLyingFiles();
     void shippedFacesLoad_data();
     void shippedFacesLoad();
     void showPlacesAtOwnSize_data();
@@ -306,6 +536,122 @@ void TestDiceFaces::acceptsGoodFiles()
     QCOMPARE(out.size(), size);
     QCOMPARE(out.pixel(0, 0), topLeft);
     QCOMPARE(out.pixel(size.width() - 1, size.height() - 1), bottomRight);
+}
+
+void TestDiceFaces::acceptsEveryKind_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QImage>("picture");
+    for (const auto &[name, kind] : bmpKinds())
+        QTest::newRow(name) << makeBmp(kind) << kindPicture(kind);
+}
+
+void TestDiceFaces::acceptsEveryKind()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QImage, picture);
+    QVERIFY(writeFile("images/de2.bmp", contents));
+    QImage out;
+    QVERIFY(zova::LoadDieFace("images/de2.bmp", &out));
+    QCOMPARE(out.size(), picture.size());
+    // Five bits a channel come back as 248, not 255.
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb got = out.pixel(x, y), want = picture.pixel(x, y);
+            if (qAbs(qRed(got) - qRed(want)) > 8 || qAbs(qGreen(got) - qGreen(want)) > 8
+                || qAbs(qBlue(got) - qBlue(want)) > 8)
+                QFAIL(qPrintable(QString("pixel %1,%2 is %3, expected %4")
+                                     .arg(x).arg(y).arg(got, 0, 16).arg(want, 0, 16)));
+        }
+}
+
+void TestDiceFaces::refusesEveryKindCut_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    for (const auto &[name, kind] : bmpKinds()) {
+        const QByteArray whole = makeBmp(kind);
+        const int pixelsAt = int(qFromLittleEndian<quint32>(whole.constData() + 10));
+        QTest::addRow("%s, last byte cut", name) << whole.left(whole.size() - 1);
+        QTest::addRow("%s, cut in the pixels", name) << whole.left((pixelsAt + whole.size()) / 2);
+        QTest::addRow("%s, cut before the pixels", name) << whole.left(pixelsAt - 1);
+        QTest::addRow("%s, cut in the header", name) << whole.left(14 + kind.header - 2);
+    }
+}
+
+void TestDiceFaces::refusesEveryKindCut()
+{
+    QFETCH(QByteArray, contents);
+    QVERIFY(writeFile("images/de2.bmp", contents));
+    const QImage before = positionPicture(QSize(3, 3));
+    QImage out = before;
+    QVERIFY(!zova::LoadDieFace("images/de2.bmp", &out));
+    QCOMPARE(out, before);
+}
+
+void TestDiceFaces::refusesLyingFiles_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+
+    auto kind = [](const char *name) {
+        for (const auto &[n, k] : bmpKinds())
+            if (qstrcmp(n, name) == 0)
+                return makeBmp(k);
+        return QByteArray();
+    };
+    auto patched = [](QByteArray d, int at, quint32 v, int bytes = 4) {
+        if (bytes == 2)
+            putLe16(d, at, quint16(v));
+        else
+            putLe32(d, at, v);
+        return d;
+    };
+    // The same headers over another run-length stream.
+    auto withRuns = [](QByteArray d, const QByteArray &runs) {
+        d = d.left(int(qFromLittleEndian<quint32>(d.constData() + 10))) + runs;
+        putLe32(d, 2, quint32(d.size()));
+        return d;
+    };
+    const QByteArray rle8 = kind("info, RLE8"), rle4 = kind("info, RLE4");
+    const QByteArray row7 = QByteArray::fromHex("07010000"); // seven pixels, end of row
+    const QByteArray end = QByteArray::fromHex("0001");
+
+    QTest::newRow("run past the row's end") << withRuns(rle8, QByteArray::fromHex("0801") + end);
+    QTest::newRow("as-is run past the row's end")
+        << withRuns(rle8, QByteArray::fromHex("00080101010101010101") + end);
+    QTest::newRow("as-is nibbles past the file's end") << withRuns(rle4, QByteArray::fromHex("00c81111"));
+    QTest::newRow("more rows than announced") << withRuns(rle8, row7.repeated(6) + end);
+    QTest::newRow("skip out of the picture") << withRuns(rle8, QByteArray::fromHex("00020009") + end);
+    QTest::newRow("skip cut short") << withRuns(rle8, QByteArray::fromHex("000201"));
+    QTest::newRow("rows without the end mark") << withRuns(rle8, row7.repeated(5));
+    QTest::newRow("run-length, 4000 x 4000 announced")
+        << patched(patched(withRuns(rle8, end), 18, 4000), 22, 4000);
+    QTest::newRow("run-length, top-down") << patched(rle8, 22, quint32(-5));
+    QTest::newRow("RLE8 code with 4 bits") << patched(rle4, 30, 1);
+    QTest::newRow("RLE4 code with 8 bits") << patched(rle8, 30, 2);
+    QTest::newRow("JPEG inside") << patched(kind("info, 24 bits"), 30, 4);
+    QTest::newRow("bit fields with 24 bits") << patched(kind("info, 24 bits"), 30, 3);
+
+    const QByteArray fields32 = kind("info, 32 bits, bit fields");
+    QTest::newRow("a colour mask of nothing") << patched(fields32, 58, 0);
+    QTest::newRow("colour masks overlapping") << patched(fields32, 58, 0xff00ff);
+    QTest::newRow("16-bit mask beyond 16 bits") << patched(kind("info, 16 bits, bit fields"), 54, 0x1f0000);
+    QTest::newRow("OS/2 2.x, code 3 is no bit fields") << patched(patched(kind("OS/2 2.x, 8 bits"), 28, 32, 2), 30, 3);
+    QTest::newRow("core, 16 bits") << patched(kind("core, 24 bits"), 24, 16, 2);
+
+    const QByteArray indexed = kind("info, 8 bits");
+    QTest::newRow("pixels said to start in the palette") << patched(indexed, 10, 54 + 8);
+    QTest::newRow("more colours than 4 bits hold") << patched(kind("info, 4 bits"), 46, 17);
+    QTest::newRow("palette past the file's end") << patched(indexed, 46, 256);
+    QTest::newRow("header of 20 bytes") << patched(indexed, 14, 20);
+    QTest::newRow("size field past the file's end") << patched(indexed, 2, quint32(indexed.size() + 1));
+    QTest::newRow("two planes") << patched(indexed, 26, 2, 2);
+}
+
+void TestDiceFaces::refusesLyingFiles()
+{
+    QFETCH(QByteArray, contents);
+    QVERIFY(writeFile("images/de2.bmp", contents));
+    QVERIFY(!zova::LoadDieFace("images/de2.bmp", nullptr));
 }
 
 void TestDiceFaces::shippedFacesLoad_data()

@@ -1,0 +1,194 @@
+#include "main/Advice.h"
+
+#include "main/StrategyCache.h"
+#include "platform/UserStore.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QThread>
+
+namespace zova {
+
+namespace {
+QString AdviceKey() { return QString::fromLatin1(ConfigKey) + QStringLiteral("/Conseils"); }
+} // namespace
+
+bool StoredAdviceOn()
+{
+    auto store = OpenUserStore();
+    if (!store)
+        return false;
+    const QVariant v = store->value(AdviceKey());
+    return v.typeId() == QMetaType::QString && v.toString() == QLatin1String("1");
+}
+
+bool StoreAdviceSetting(bool on)
+{
+    auto store = OpenUserStore();
+    if (!store)
+        return false;
+    const QString text = on ? QStringLiteral("1") : QStringLiteral("0");
+    if (store->value(AdviceKey()) == text)
+        return true; // unchanged: the store is not rewritten
+    store->setValue(AdviceKey(), text);
+    return CommitUserStore(*store);
+}
+
+AdviceBoard::AdviceBoard(QWidget *board, QAction *item, const Game &game,
+                         const std::array<QLabel *, ContractCount + 1> &labels)
+    : QWidget(board), m_item(item), m_game(game), m_labels(labels)
+{
+    setObjectName(QStringLiteral("Conseils"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    for (int i = 0; i < 5; ++i) {
+        m_images[i] = board->findChild<QLabel *>(QStringLiteral("Image%1").arg(i + 1));
+        m_values[i] = board->findChild<QLabel *>(QStringLiteral("Label%1").arg(i + 6));
+        m_holds[i] = board->findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(i + 1));
+    }
+    m_stop = board->findChild<QPushButton *>(QStringLiteral("Button2"));
+    m_bonusCaption = board->findChild<QLabel *>(QStringLiteral("Label31")); // "BONUS:"
+    m_itemText = m_item->text();
+    m_item->setCheckable(true);
+    connect(m_item, &QAction::triggered, this, &AdviceBoard::Conseils1Click);
+
+    setGeometry(board->rect());
+    board->installEventFilter(this);
+    hide();
+}
+
+AdviceBoard::~AdviceBoard()
+{
+    // The table being built is dropped, but its thread must end first.
+    if (m_builder) {
+        m_builder->disconnect(this);
+        m_builder->wait();
+        delete m_builder;
+    }
+}
+
+void AdviceBoard::LoadSetting()
+{
+    if (!StoredAdviceOn() || m_on)
+        return;
+    m_on = true;
+    m_item->setChecked(true);
+    startBuilding();
+    showState();
+}
+
+void AdviceBoard::Conseils1Click(bool on)
+{
+    m_on = on;
+    StoreAdviceSetting(on);
+    if (on)
+        startBuilding();
+    showState();
+}
+
+void AdviceBoard::startBuilding()
+{
+    if (m_strategy.isReady() || m_builder)
+        return;
+    m_item->setText(m_itemText + QStringLiteral(" (préparation…)"));
+    auto result = std::make_shared<std::shared_ptr<Strategy>>();
+    const QString path = StrategyCachePath();
+    m_builder = QThread::create([result, path] { *result = std::make_shared<Strategy>(LoadOrBuildStrategy(path)); });
+    connect(m_builder, &QThread::finished, this, [this, result] {
+        m_builder->deleteLater();
+        m_builder = nullptr;
+        tableBuilt(*result);
+    });
+    m_builder->start(QThread::LowPriority);
+}
+
+void AdviceBoard::tableBuilt(std::shared_ptr<Strategy> table)
+{
+    if (table)
+        m_strategy = std::move(*table);
+    m_item->setText(m_itemText);
+    showState();
+    emit ready();
+}
+
+void AdviceBoard::showState()
+{
+    setVisible(m_on && m_strategy.isReady());
+    if (isVisible())
+        raise();
+    refresh();
+}
+
+void AdviceBoard::refresh()
+{
+    if (!m_on || !m_strategy.isReady()) {
+        m_advice = Advice();
+        return;
+    }
+    m_advice = m_strategy.advise(m_game.state());
+    update();
+}
+
+QString AdviceBoard::expectationText() const
+{
+    if (!isVisible() || !m_advice.valid)
+        return QString();
+    QLocale french(QLocale::French, QLocale::France);
+    french.setNumberOptions(QLocale::OmitGroupSeparator);
+    return QStringLiteral("Espérance : ") + french.toString(m_advice.expected, 'f', 1);
+}
+
+QRect AdviceBoard::frameOf(const QList<QWidget *> &widgets, int margin) const
+{
+    QRect r;
+    for (QWidget *w : widgets)
+        if (w)
+            r |= QRect(w->mapTo(parentWidget(), QPoint(0, 0)), w->size());
+    return r.adjusted(-margin, -margin, margin - 1, margin - 1);
+}
+
+void AdviceBoard::paintEvent(QPaintEvent *)
+{
+    if (!m_advice.valid)
+        return;
+    QPainter p(this);
+    p.setPen(QPen(MarkColour(), 2));
+    p.setBrush(Qt::NoBrush);
+
+    const GameState &s = m_game.state();
+    if (s.phase == TurnPhase::Throwing && m_advice.bestKeep >= 0) {
+        const KeepOption &best = m_advice.keeps[m_advice.bestKeep];
+        if (best.stop) {
+            p.drawRect(frameOf({m_stop}, 3));
+        } else {
+            for (int i = 0; i < 5; ++i)
+                if (best.hold[i])
+                    p.drawRect(frameOf({m_images[i], m_values[i], m_holds[i]}, 2));
+        }
+    } else if (s.phase == TurnPhase::Choosing && m_advice.bestContract > 0) {
+        p.drawRect(frameOf({m_labels[m_advice.bestContract]}, 2));
+    }
+
+    // Under the bonus, where the group has room.
+    if (m_bonusCaption && m_labels[Un]) {
+        p.setFont(m_labels[Un]->font());
+        p.setPen(MarkColour());
+        const QRect caption = frameOf({m_bonusCaption}, 0);
+        const QRect text(caption.left(), caption.bottom() + 12, 190, p.fontMetrics().height());
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, expectationText());
+    }
+}
+
+bool AdviceBoard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace zova

@@ -1,0 +1,81 @@
+#pragma once
+// "Conseils": the best play shown on the board. A see-through layer over the
+// board frames the dice to keep (or "ARRETER" when stopping is best) and the
+// best contract to fill, and writes the expected final score. The table
+// behind it is built (or read from the cache) on a thread of its own the
+// first time the advice is switched on; until then the menu item says so and
+// nothing is shown. Switched off, the layer is hidden and the board is as
+// without it.
+
+#include "engine/Game.h"
+#include "engine/Strategy.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QThread;
+
+namespace zova {
+
+// The stored switch: Software/Zova_GASPERINDO/Config/Conseils, "1" or "0".
+bool StoredAdviceOn();
+bool StoreAdviceSetting(bool on);
+
+class AdviceBoard : public QWidget {
+    Q_OBJECT
+public:
+    // `board` is the board's central widget; `labels` the contract rows by id.
+    AdviceBoard(QWidget *board, QAction *item, const Game &game,
+                const std::array<QLabel *, ContractCount + 1> &labels);
+    ~AdviceBoard() override;
+
+    // Switches the advice on as stored; the last step of the board's creation.
+    void LoadSetting();
+    // The game changed: the advice follows.
+    void refresh();
+
+    bool isOn() const { return m_on; }
+    bool isReady() const { return m_strategy.isReady(); }
+    const Advice &advice() const { return m_advice; }
+    // "Espérance : 231,4", or empty while nothing is shown.
+    QString expectationText() const;
+    // The colour of every mark.
+    static QColor MarkColour() { return QColor(0, 255, 255); }
+
+signals:
+    void ready(); // the table has arrived
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Conseils1Click(bool on);
+    void startBuilding();
+    void tableBuilt(std::shared_ptr<Strategy> table);
+    void showState();
+    QRect frameOf(const QList<QWidget *> &widgets, int margin) const;
+
+    QAction *m_item;
+    const Game &m_game;
+    std::array<QLabel *, ContractCount + 1> m_labels;
+    std::array<QLabel *, 5> m_images{};
+    std::array<QLabel *, 5> m_values{};
+    std::array<QCheckBox *, 5> m_holds{};
+    QPushButton *m_stop = nullptr;
+    QLabel *m_bonusCaption = nullptr;
+    QString m_itemText;
+    bool m_on = false;
+    Strategy m_strategy;
+    QPointer<QThread> m_builder;
+    Advice m_advice;
+};
+
+} // namespace zova

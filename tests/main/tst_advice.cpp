@@ -1,0 +1,286 @@
+// "Conseils": the kept table is used only when intact, and the board shows
+// the best play once the table is ready, and nothing at all when off.
+
+#include "TestMain.h"
+
+#include "main/Advice.h"
+#include "main/StrategyCache.h"
+#include "main/Unit1.h"
+#include "platform/UserStore.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtEndian>
+
+#include <cmath>
+#include <deque>
+#include <memory>
+
+using namespace zova;
+
+Q_DECLARE_METATYPE(zova::Dice)
+
+namespace {
+
+const QString AdviceKey = QStringLiteral("Software/Zova_GASPERINDO/Config/Conseils");
+const QString AidKey = QStringLiteral("Software/Zova_GASPERINDO/Config/Default");
+constexpr int HeaderSize = 28; // magic 8, format 4, rules 4, count 4, checksum 8
+
+// A table of the right size whose values are easy to tell apart.
+Strategy Sample()
+{
+    std::vector<float> values(Strategy::ValueCount);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = float(i % 997) * 0.25f;
+    return Strategy::FromValues(std::move(values));
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QVariant Stored(const QString &key) { return OpenUserStore()->value(key); }
+
+} // namespace
+
+class AdviceTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+    std::deque<int> rolls;
+    QTemporaryDir files;
+
+    template <typename T> T *w(const char *name) { return form->findChild<T *>(QLatin1String(name)); }
+    QAction *item() { return w<QAction>("Conseils1"); }
+    AdviceBoard *board() { return form->findChild<AdviceBoard *>(); }
+    QWidget *central() { return form->centralWidget(); }
+
+    void throwDice(const Dice &five)
+    {
+        rolls.insert(rolls.end(), five.begin(), five.end());
+        form->game().ThrowDice();
+    }
+
+    // The board without its two clocks, which change every second.
+    QImage picture()
+    {
+        QImage img = central()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QPainter p(&img);
+        p.fillRect(QRect(312, 232, img.width() - 312, img.height() - 232), Qt::black);
+        return img;
+    }
+
+    // The colour where the frame around `widgets` would run, on its left side.
+    QColor frameColour(const QImage &img, std::initializer_list<QWidget *> widgets, int margin)
+    {
+        QRect r;
+        for (QWidget *x : widgets)
+            r |= QRect(x->mapTo(central(), QPoint(0, 0)), x->size());
+        return img.pixelColor(r.left() - margin, r.center().y());
+    }
+
+    void waitReady()
+    {
+        if (board()->isReady())
+            return;
+        QSignalSpy ready(board(), &AdviceBoard::ready);
+        QVERIFY(ready.wait(120000));
+    }
+
+private slots:
+    void init()
+    {
+        QFile::remove(OpenUserStore()->fileName());
+        rolls.clear();
+        form = std::make_unique<TForm1>();
+        form->game().setRoll([this] {
+            const int v = rolls.empty() ? 1 : rolls.front();
+            if (!rolls.empty())
+                rolls.pop_front();
+            return v;
+        });
+        form->LoadConfig();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void damagedCacheIsNotUsed_data()
+    {
+        QTest::addColumn<int>("offset"); // byte to change; -1: cut the file short; -2: remove it
+        QTest::addColumn<quint32>("value");
+        QTest::newRow("no file") << -2 << 0u;
+        QTest::newRow("cut short") << -1 << 0u;
+        QTest::newRow("other magic") << 0 << quint32('X');
+        QTest::newRow("other format version") << 8 << 2u;
+        QTest::newRow("other rules version") << 12 << Strategy::RulesVersion + 1;
+        QTest::newRow("other value count") << 16 << 1000u;
+        QTest::newRow("checksum changed") << 20 << 0x55u;
+        QTest::newRow("first value changed") << HeaderSize << 0x40u;
+        QTest::newRow("a value in the middle changed") << HeaderSize + 4 * 300001 + 2 << 0x7fu;
+    }
+    void damagedCacheIsNotUsed()
+    {
+        QFETCH(int, offset);
+        QFETCH(quint32, value);
+        const QString path = files.filePath(QStringLiteral("kept/strategy.bin"));
+        const Strategy sample = Sample();
+        QVERIFY(SaveStrategyCache(path, sample));
+        QByteArray bytes = ReadAll(path);
+        QCOMPARE(bytes.size(), HeaderSize + qsizetype(Strategy::ValueCount * 4));
+        // The intact file gives back the very same table.
+        QVERIFY(LoadStrategyCache(path).values() == sample.values());
+
+        if (offset == -2) {
+            QVERIFY(QFile::remove(path));
+        } else if (offset == -1) {
+            bytes.chop(4);
+            WriteAll(path, bytes);
+        } else if (offset == 8 || offset == 12 || offset == 16) {
+            qToLittleEndian<quint32>(value, bytes.data() + offset);
+            WriteAll(path, bytes);
+        } else {
+            bytes[offset] = char(bytes[offset] ^ char(value));
+            WriteAll(path, bytes);
+        }
+        QVERIFY(!LoadStrategyCache(path).isReady());
+        QFile::remove(path);
+    }
+
+    void damagedCacheIsRebuiltAndReplaced()
+    {
+        const QString path = files.filePath(QStringLiteral("kept/rebuilt.bin"));
+        WriteAll(path, QByteArray(HeaderSize + qsizetype(Strategy::ValueCount * 4), 'Z'));
+
+        const Strategy built = LoadOrBuildStrategy(path);
+        QVERIFY(built.isReady());
+        QVERIFY(built.values() == Strategy::Build().values());
+        // Replaced by a file that is now used as it is.
+        QVERIFY(LoadStrategyCache(path).values() == built.values());
+        QFile::remove(path);
+    }
+
+    void cacheOverAFolderIsLeftAlone()
+    {
+        // A folder where the file should be: nothing to read, nothing written.
+        const QString path = files.filePath(QStringLiteral("occupied/strategy.bin"));
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        QVERIFY(!LoadStrategyCache(path).isReady());
+        QVERIFY(!SaveStrategyCache(path, Sample()));
+        QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+    }
+
+    void itemStandsBelowThePlayAidAndStartsOff()
+    {
+        const QList<QAction *> actions = w<QMenu>("File1")->actions();
+        QCOMPARE(actions.indexOf(item()), actions.indexOf(w<QAction>("AideJeu1")) + 1);
+        QCOMPARE(item()->text(), QStringLiteral("&Conseils"));
+        QVERIFY(item()->isCheckable());
+        QVERIFY(!item()->isChecked());
+        QVERIFY(!board()->isVisible());
+        QVERIFY(board()->expectationText().isEmpty());
+    }
+
+    void switchedOnItPreparesThenAdvises()
+    {
+        throwDice({6, 6, 6, 2, 3});
+        item()->trigger();
+        // The table comes from another thread; meanwhile the item says so.
+        if (!board()->isReady()) {
+            QVERIFY(item()->text() != QStringLiteral("&Conseils"));
+            QVERIFY(item()->text().startsWith(QStringLiteral("&Conseils")));
+            QVERIFY(!board()->isVisible());
+        }
+        waitReady();
+        QCOMPARE(item()->text(), QStringLiteral("&Conseils"));
+        QVERIFY(board()->isVisible());
+        QCOMPARE(Stored(AdviceKey).toString(), QStringLiteral("1"));
+        QVERIFY(!Stored(AidKey).isValid()); // the play aid's value is its own
+
+        // First throw of a game: the three sixes are kept.
+        QImage img = picture();
+        const QColor mark = AdviceBoard::MarkColour();
+        for (int die = 1; die <= 5; ++die) {
+            auto *image = central()->findChild<QLabel *>(QStringLiteral("Image%1").arg(die));
+            auto *value = central()->findChild<QLabel *>(QStringLiteral("Label%1").arg(die + 5));
+            auto *hold = central()->findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(die));
+            QCOMPARE(frameColour(img, {image, value, hold}, 2) == mark, die <= 3);
+        }
+        QVERIFY(frameColour(img, {w<QPushButton>("Button2")}, 3) != mark);
+
+        // The expected final score, with a French decimal comma.
+        const QString text = board()->expectationText();
+        QVERIFY2(QRegularExpression(QStringLiteral("^Espérance : \\d+,\\d$")).match(text).hasMatch(), qPrintable(text));
+        QCOMPARE(QString(text).remove(0, 12).replace(',', '.').toDouble(),
+                 std::round(board()->advice().expected * 10) / 10);
+
+        // Five sixes held after the next throw: stopping is best, with Zova to fill.
+        form->game().ToggleHold(1);
+        form->game().ToggleHold(2);
+        form->game().ToggleHold(3);
+        throwDice({1, 1, 1, 6, 6});
+        img = picture();
+        QVERIFY(frameColour(img, {w<QPushButton>("Button2")}, 3) == mark);
+        form->game().StopThrowing();
+        img = picture();
+        QCOMPARE(board()->advice().bestContract, int(Zova));
+        QVERIFY(frameColour(img, {w<QLabel>("Label21")}, 2) == mark);
+        QVERIFY(frameColour(img, {w<QLabel>("Label22")}, 2) != mark);
+    }
+
+    void switchedOffTheBoardIsAsBefore()
+    {
+        throwDice({2, 5, 5, 1, 3});
+        const QImage before = picture();
+        item()->trigger();
+        waitReady();
+        QVERIFY(picture() != before); // marks and text shown
+        item()->trigger();
+        QCOMPARE(picture(), before);
+        QVERIFY(board()->expectationText().isEmpty());
+        QCOMPARE(Stored(AdviceKey).toString(), QStringLiteral("0"));
+    }
+
+    void storedOnPreparesAtStart()
+    {
+        {
+            auto store = OpenUserStore();
+            store->setValue(AdviceKey, QStringLiteral("1"));
+            QVERIFY(CommitUserStore(*store));
+        }
+        form = std::make_unique<TForm1>();
+        form->LoadConfig();
+        form->show();
+        QVERIFY(item()->isChecked());
+        waitReady();
+        QVERIFY(board()->isVisible());
+        QVERIFY(board()->advice().valid);
+        QVERIFY(!board()->expectationText().isEmpty());
+    }
+
+    void untouchedSettingIsNotWritten()
+    {
+        form->show();
+        form->close();
+        QVERIFY(!Stored(AdviceKey).isValid());
+    }
+};
+
+ZOVA_TEST_MAIN(AdviceTest)
+#include "tst_advice.moc"
