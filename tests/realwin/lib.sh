@@ -100,6 +100,7 @@ rw_start_display() {
     local cookie n="" i
     cookie=$(mcookie)
     xauth -f "$RW_WORK/server-auth" add :0 . "$cookie" 2>/dev/null
+    : >"$RW_WORK/display-number" # read below before the server may have opened it
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -auth "$RW_WORK/server-auth" \
         3>"$RW_WORK/display-number" >"$RW_WORK/xvfb.log" 2>&1 &
     RW_XVFB_PID=$!
