@@ -140,7 +140,14 @@ public:
     }
 
 private:
-    bool isLink() const { return m_view && m_view->lines().value(m_line).underline; }
+    // The addresses: underlined and coloured, unlike the underlined title.
+    bool isLink() const
+    {
+        if (!m_view)
+            return false;
+        const CreditLine line = m_view->lines().value(m_line);
+        return line.underline && line.color.isValid();
+    }
     QPointer<TScrollingCredits> m_view;
     int m_line;
 };

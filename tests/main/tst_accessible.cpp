@@ -5,6 +5,8 @@
 
 #include "engine/Game.h"
 #include "main/Unit1.h"
+#include "info/Unit3.h"
+#include "platform/ScrollingCredits.h"
 #include "scores/Unit2.h"
 
 #include <QAccessible>
@@ -140,6 +142,37 @@ private slots:
         for (const QString &n : names)
             QVERIFY2(!QRegularExpression(QStringLiteral("^\\d+$")).match(n).hasMatch(), qPrintable(n));
         QCOMPARE(Iface(scores.Edit3)->text(QAccessible::Name), QStringLiteral("Votre nom"));
+    }
+
+    // The About window's credits read as lines of text, the addresses as
+    // links that open the web site.
+    void aboutCredits()
+    {
+        TForm3 about;
+        QList<QUrl> opened;
+        about.openUrl = [&opened](const QUrl &url) { opened << url; };
+        QAccessibleInterface *view = Iface(about.ScrollingCredits1);
+        QStringList lines, links;
+        QAccessibleInterface *site = nullptr;
+        for (int i = 0; i < view->childCount(); ++i) {
+            QAccessibleInterface *line = view->child(i);
+            QCOMPARE(view->indexOfChild(line), i);
+            lines << line->text(QAccessible::Name);
+            if (line->role() == QAccessible::Link) {
+                links << line->text(QAccessible::Name);
+                if (line->text(QAccessible::Name) == TForm3::WebSite())
+                    site = line;
+            } else {
+                QCOMPARE(line->role(), QAccessible::StaticText);
+            }
+        }
+        QCOMPARE(lines.first(), QStringLiteral("ZOVA")); // no markers
+        QVERIFY(lines.contains(QStringLiteral("v1.1")));
+        QVERIFY(!lines.contains(QString())); // empty lines left out
+        QCOMPARE(links.size(), 2);
+        QVERIFY(site);
+        site->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(opened, QList<QUrl>{QUrl(TForm3::WebSite())});
     }
 };
 
