@@ -60,11 +60,9 @@ void CentreOnScreen(QWidget *window)
     frame.moveCenter(area.center());
     frame.moveLeft(std::max(frame.left(), area.left()));
     frame.moveTop(std::max(frame.top(), area.top()));
-    // move() places the frame once the window has one; before, it places the
-    // client area, which then has to sit inside the expected frame.
-    window->move(KnownFrame(window).isNull() && !window->isVisible()
-                     ? frame.topLeft() + QPoint(m.left(), m.top())
-                     : frame.topLeft());
+    // A top-level's position is its frame's, also before it has one: the
+    // window manager puts the frame there.
+    window->move(frame.topLeft());
 }
 
 void BringBackMinimised(QWidget *window)
