@@ -67,6 +67,7 @@ private:
     // While hidden: the notification area going away leaves the windows
     // minimised rather than out of reach.
     void checkTrayStillThere();
+    bool trayStillThere() const;
 
     QPointer<QWidget> m_main;
     QSystemTrayIcon *m_tray = nullptr;
@@ -87,6 +88,7 @@ private:
     bool m_minimisedInstead = false;
     bool m_restoring = false;
     QTimer *m_trayWatch = nullptr;
+    bool m_iconOverDBus = false;
 };
 
 } // namespace zova
