@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
@@ -168,12 +169,11 @@ TForm1::TForm1(QWidget *parent)
     m_game.setEvents(this);
     Changed();
 
-    // Fixed size, centred on the screen.
+    // Fixed size, centred on the screen's available area; at a large scale
+    // factor, where it does not fit, at the area's top-left so that the
+    // menu bar stays on screen.
     setFixedSize(sizeHint());
-    if (QScreen *screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    CentreOnScreen(this);
 }
 
 TForm1::~TForm1()
@@ -391,6 +391,10 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             const QPixmap pm = label->pixmap();
             if (!pm.isNull()) {
                 QPainter p(label);
+                // At a fractional scale factor repeated pixels would make the
+                // faces uneven; a whole factor keeps them sharp.
+                const qreal scale = label->devicePixelRatioF();
+                p.setRenderHint(QPainter::SmoothPixmapTransform, scale != std::floor(scale));
                 if (label->hasScaledContents())
                     p.drawPixmap(label->rect(), pm);
                 else
