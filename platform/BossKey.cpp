@@ -229,10 +229,17 @@ void BossKey::Restore()
         QWidget *w = hidden.window;
         if (!w)
             continue;
-        if (m_minimisedInstead)
-            w->showNormal();
-        else
+        if (m_minimisedInstead && QGuiApplication::platformName() == QLatin1String("wayland")) {
+            // Wayland lets no program take its own window out of the
+            // minimised state: it is shown anew instead.
+            w->hide();
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
             w->show();
+        } else if (m_minimisedInstead) {
+            w->showNormal();
+        } else {
+            w->show();
+        }
         w->raise();
         if (QLineEdit *edit = hidden.edit) {
             if (hidden.selectionStart >= 0 && hidden.selectionLength > 0)
@@ -263,7 +270,10 @@ void BossKey::forgetWindows()
 
 bool BossKey::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::WindowStateChange && m_hidden && m_minimisedInstead && !m_restoring) {
+    // Wayland tells no window that it left the minimised state: the state Qt
+    // reports there goes back to normal at once and says nothing.
+    if (event->type() == QEvent::WindowStateChange && m_hidden && m_minimisedInstead && !m_restoring
+        && QGuiApplication::platformName() != QLatin1String("wayland")) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && !(w->windowState() & Qt::WindowMinimized))
             QTimer::singleShot(0, this, &BossKey::Restore);
