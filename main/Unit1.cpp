@@ -17,8 +17,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QPushButton>
 #include <QGuiApplication>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
@@ -292,8 +292,9 @@ bool TForm1::RowKeyPress(int id, QKeyEvent *event)
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (event->modifiers() & ~Qt::KeypadModifier)
-            return false;
+        // A held key must not run on into the next turn's LANCER.
+        if ((event->modifiers() & ~Qt::KeypadModifier) || event->isAutoRepeat())
+            return event->isAutoRepeat();
         ContractClick(id);
         return true;
     case Qt::Key_Up:
