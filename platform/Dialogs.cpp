@@ -18,20 +18,13 @@ QMargins KnownFrame(const QWidget *w)
     return w && w->windowHandle() && w->isVisible() ? w->windowHandle()->frameMargins() : QMargins();
 }
 
-// The margins the window manager gives the program's windows, learnt from
-// any that is framed already (all secondary windows share one kind of frame;
-// the board's is the fallback).
+// The margins the window manager gives the window: its own once it is
+// framed, before that the board's (the window managers at hand draw one kind
+// of frame for both).
 QMargins ExpectedFrame(const QWidget *window)
 {
-    static QMargins learnt;
     const QMargins own = KnownFrame(window);
-    if (!own.isNull()) {
-        learnt = own;
-        return own;
-    }
-    if (!learnt.isNull())
-        return learnt;
-    return KnownFrame(Board());
+    return own.isNull() ? KnownFrame(Board()) : own;
 }
 
 } // namespace

@@ -11,8 +11,7 @@ void AttachToBoard(QWidget *window);
 
 // Centres the window's frame on the board's screen (its available area),
 // clamped to the area's top-left when it does not fit. Before the first
-// showing the frame is not known yet: the margins are taken from a window of
-// the program already framed by the window manager.
+// showing the frame is not known yet: the board's stands for it.
 void CentreOnScreen(QWidget *window);
 
 // A secondary window minimised by the player comes back with the board.
