@@ -31,6 +31,7 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent), ui(new Ui::TForm4)
     ui->setupUi(this);
     zova::MakeToolWindow(this, QSize(497, 449));
     RichEdit1 = ui->RichEdit1;
+    RichEdit1->setAccessibleName(QStringLiteral("Règles du jeu"));
 
     const QFont font = zova::NarrowFont(13);
     RichEdit1->setFont(font);

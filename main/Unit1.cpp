@@ -11,15 +11,20 @@
 #include "main/Forms.h"
 #include "platform/BossKey.h"
 #include "platform/IconName.h"
+#include "platform/Dialogs.h"
+#include "platform/FocusFrame.h"
 #include "platform/PixelFonts.h"
 #include "platform/PlainMessage.h"
 #include "platform/VrLed.h"
 #include "scores/Unit2.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
@@ -112,11 +117,15 @@ TForm1::TForm1(QWidget *parent)
         m_images[i]->installEventFilter(this);
         connect(m_holds[i], &QCheckBox::clicked, this, [this, i] { m_game.ToggleHold(i + 1); });
     }
+    int rowNo = 0;
     for (const ContractRow &row : ContractRows) {
         QLabel *label = findChild<QLabel *>(QLatin1String(row.label));
         label->adjustSize(); // the row reacts over its text only
         label->setMouseTracking(true);
         label->installEventFilter(this);
+        // Reached by Tab while it can be chosen; a click does not move the focus.
+        label->setFocusPolicy(Qt::TabFocus);
+        m_rowOrder[rowNo++] = row.id;
         m_labels[row.id] = label;
         m_lamps[row.id] = findChild<TVrLed *>(QLatin1String(row.lamp));
         PaintContract(row.id);
@@ -136,6 +145,21 @@ TForm1::TForm1(QWidget *parent)
                       ui->Label25, ui->Label27, ui->Label31, ui->Label33, ui->Label35})
         l->adjustSize();
 
+    // Tab order: hold boxes, contract rows, "LANCER", "ARRETER" (from
+    // "LANCER": "ARRETER", hold boxes 1 to 5, then the rows).
+    QWidget *previous = m_holds[4];
+    for (int id : m_rowOrder) {
+        setTabOrder(previous, m_labels[id]);
+        previous = m_labels[id];
+    }
+    setTabOrder(previous, ui->Button1);
+    setTabOrder(ui->Button1, ui->Button2);
+    // Return clicks a focused button, as Space does.
+    ui->Button1->installEventFilter(this);
+    ui->Button2->installEventFilter(this);
+    ui->MainMenu1->installEventFilter(this);
+    (new TFocusFrame(QColor(255, 255, 0), ui->centralwidget))->followFocusWithin(ui->centralwidget);
+
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui->New1, &QAction::triggered, this, &TForm1::New1Click);
@@ -146,16 +170,16 @@ TForm1::TForm1(QWidget *parent)
     connect(ui->Points1, &QAction::triggered, this, &TForm1::Points1Click);
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
 
+    SetUpAccessibility();
     m_game.setEvents(this);
     m_advice = new AdviceBoard(ui->centralwidget, ui->Conseils1, m_game, m_labels);
     Changed();
 
-    // Fixed size, centred on the screen.
+    // Fixed size, centred on the screen's available area; at a large scale
+    // factor, where it does not fit, at the area's top-left so that the
+    // menu bar stays on screen.
     setFixedSize(sizeHint());
-    if (QScreen *screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    CentreOnScreen(this);
 }
 
 TForm1::~TForm1()
@@ -217,11 +241,22 @@ void TForm1::ComeForward()
     show();
     raise();
     activateWindow();
-    // A modal window that is open stays on top of the board.
+    // A modal window that is open stays on top of the board, minimised or not.
     if (QWidget *modal = QApplication::activeModalWidget()) {
+        BringBackMinimised(modal);
         modal->raise();
         modal->activateWindow();
     }
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // The board activated while its modal window lies minimised: the window
+    // comes back, or the board would ignore every click with no way out.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !BossKey::instance()->isHidden())
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this)
+            BringBackMinimised(modal);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -245,13 +280,118 @@ void TForm1::FormKeyPress(QKeyEvent *event)
     // The boss key answers on "LANCER" or where no control has the focus;
     // on "ARRETER" or a hold box Esc does nothing.
     QWidget *focus = focusWidget();
-    if (!focus || focus == this || focus == ui->Button1 || !focus->isEnabled())
+    if (focus == ui->Button1 || IsNoControl(focus))
         BossKey::instance()->HideToTray(false);
+}
+
+bool TForm1::IsNoControl(QWidget *focus) const
+{
+    if (!focus || focus == this || !focus->isEnabled())
+        return true;
+    if (focus == ui->MainMenu1 || ui->MainMenu1->isAncestorOf(focus))
+        return true;
+    return std::find(m_labels.begin(), m_labels.end(), focus) != m_labels.end();
+}
+
+bool TForm1::RowKeyPress(int id, QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A held key must not run on into the next turn's LANCER.
+        if ((event->modifiers() & ~Qt::KeypadModifier) || event->isAutoRepeat())
+            return event->isAutoRepeat();
+        ContractClick(id);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+    case Qt::Key_Right: {
+        const auto at = std::find(m_rowOrder.begin(), m_rowOrder.end(), id) - m_rowOrder.begin();
+        const bool back = event->key() == Qt::Key_Up || event->key() == Qt::Key_Left;
+        FocusRow(int(at), back ? -1 : 1);
+        return true;
+    }
+    default:
+        return false; // Esc and the rest go on to the window
+    }
+}
+
+void TForm1::FocusRow(int from, int step)
+{
+    // The next row that can take the focus (an open one), no wrapping.
+    for (int i = from + step; i >= 0 && i < ContractCount; i += step) {
+        QLabel *label = m_labels[m_rowOrder[i]];
+        if (label->isEnabled()) {
+            label->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void TForm1::FocusAtPhaseChange(TurnPhase before)
+{
+    const GameState &s = m_game.state();
+    if (s.phase == before)
+        return;
+    if (s.phase == TurnPhase::AwaitingThrow) {
+        // A new turn: ready to throw.
+        ui->Button1->setFocus(Qt::OtherFocusReason);
+    } else if (s.phase == TurnPhase::Choosing) {
+        // The buttons are disabled now; the focus goes to the best open row,
+        // or the first open one.
+        QLabel *target = nullptr;
+        for (int id : m_rowOrder) {
+            if (!s.isOpen(id))
+                continue;
+            if (m_lime[id]) {
+                target = m_labels[id];
+                break;
+            }
+            if (!target)
+                target = m_labels[id];
+        }
+        if (target)
+            target->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (watched == ui->MainMenu1) {
+            // The menu bar first leaves its keyboard mode, then the boss key
+            // answers: the menu bar is no control of the board.
+            if (ke->key() == Qt::Key_Escape && !QApplication::activePopupWidget())
+                QMetaObject::invokeMethod(
+                    this, [] { BossKey::instance()->HideToTray(false); }, Qt::QueuedConnection);
+            break;
+        }
+        if (watched == ui->Button1 || watched == ui->Button2) {
+            if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && !ke->isAutoRepeat()
+                && !(ke->modifiers() & ~Qt::KeypadModifier)) {
+                static_cast<QPushButton *>(watched)->click();
+                return true;
+            }
+            break;
+        }
+        for (int id = 1; id <= ContractCount; ++id)
+            if (watched == m_labels[id])
+                return RowKeyPress(id, ke);
+        break;
+    }
+    case QEvent::FocusIn: {
+        // Reached by the keyboard, a row shows its points as under the pointer.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            for (int id = 1; id <= ContractCount; ++id)
+                if (watched == m_labels[id])
+                    m_game.PreviewContract(id);
+        break;
+    }
     case QEvent::Paint:
         // Pictures look the same whether or not their group takes clicks.
         if (watched == ui->Image6 || std::find(m_images.begin(), m_images.end(), watched) != m_images.end()) {
@@ -259,6 +399,10 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             const QPixmap pm = label->pixmap();
             if (!pm.isNull()) {
                 QPainter p(label);
+                // At a fractional scale factor repeated pixels would make the
+                // faces uneven; a whole factor keeps them sharp.
+                const qreal scale = label->devicePixelRatioF();
+                p.setRenderHint(QPainter::SmoothPixmapTransform, scale != std::floor(scale));
                 if (label->hasScaledContents())
                     p.drawPixmap(label->rect(), pm);
                 else
@@ -322,6 +466,17 @@ void TForm1::HighlightBestContracts()
         m_lime[id] = true;
     for (int id = 1; id <= ContractCount; ++id)
         PaintContract(id);
+    DescribeForAssistiveTools();
+    // The keyboard starts on the best row rather than the first open one.
+    QWidget *focus = focusWidget();
+    const bool onRow = std::find(m_labels.begin(), m_labels.end(), focus) != m_labels.end();
+    if (onRow && m_game.state().phase == TurnPhase::Choosing)
+        for (int id : m_rowOrder)
+            if (m_lime[id]) {
+                if (m_labels[id] != focus)
+                    m_labels[id]->setFocus(Qt::OtherFocusReason);
+                break;
+            }
 }
 
 void TForm1::ResetContractColours()
@@ -329,6 +484,7 @@ void TForm1::ResetContractColours()
     m_lime.fill(false);
     for (int id = 1; id <= ContractCount; ++id)
         PaintContract(id);
+    DescribeForAssistiveTools();
 }
 
 void TForm1::PaintContract(int id)
@@ -359,6 +515,8 @@ void TForm1::ShowScoresWindow(std::function<void()> closed)
 void TForm1::Changed()
 {
     const GameState &s = m_game.state();
+    const TurnPhase before = m_phase;
+    m_phase = s.phase;
     const Displays &d = m_game.displays();
     ui->Label24->setText(Q(d.score));
     ui->Label26->setText(Q(d.turn));
@@ -385,4 +543,6 @@ void TForm1::Changed()
     ui->AideJeu1->setChecked(s.aidOn);
     if (m_advice)
         m_advice->refresh();
+    DescribeForAssistiveTools();
+    FocusAtPhaseChange(before);
 }

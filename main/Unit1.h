@@ -51,6 +51,7 @@ signals:
     void closed();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;   // FormClose
     void keyPressEvent(QKeyEvent *event) override;  // FormKeyPress
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -67,6 +68,18 @@ private:
 
     void FormKeyPress(QKeyEvent *event);
     void PaintContract(int id);
+    // Keyboard play: a focused open row is chosen with Space or Return, the
+    // arrow keys move between the rows.
+    bool RowKeyPress(int id, QKeyEvent *event);
+    void FocusRow(int from, int step);
+    void FocusAtPhaseChange(zova::TurnPhase before);
+    // The boss key's "no control has the focus": the menu bar and the
+    // contract rows (labels, which take no focus on the original board) count
+    // as none.
+    bool IsNoControl(QWidget *focus) const;
+    // Names, roles and states for assistive tools (Unit1Accessible.cpp).
+    void SetUpAccessibility();
+    void DescribeForAssistiveTools();
 
     Ui::TForm1 *ui;
     zova::Game m_game;
@@ -77,4 +90,6 @@ private:
     std::array<TVrLed *, zova::ContractCount + 1> m_lamps{};
     std::array<bool, zova::ContractCount + 1> m_lime{};
     zova::AdviceBoard *m_advice = nullptr; // "Conseils"
+    std::array<int, zova::ContractCount> m_rowOrder{}; // ContractIds top to bottom
+    zova::TurnPhase m_phase = zova::TurnPhase::AwaitingThrow;
 };

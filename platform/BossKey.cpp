@@ -2,12 +2,20 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
+
+#ifdef ZOVA_HAVE_DBUS
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#endif
+
+#include <algorithm>
 
 namespace zova {
 
@@ -66,6 +74,7 @@ void BossKey::ensureIcon()
         return;
     m_menu = new QMenu;
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_menu->setAccessibleName(QStringLiteral("ZOVA"));
     QAction *open = m_menu->addAction(QStringLiteral("&Ouvrir"));
     open->setObjectName(QStringLiteral("Ouvrir1"));
     m_menu->addSeparator()->setObjectName(QStringLiteral("N2"));
@@ -83,10 +92,65 @@ void BossKey::ensureIcon()
     connect(
         m_tray, &QSystemTrayIcon::activated, this,
         [this](QSystemTrayIcon::ActivationReason why) {
-            if (why == QSystemTrayIcon::DoubleClick)
+            if (why == QSystemTrayIcon::DoubleClick
+                || (why == QSystemTrayIcon::Trigger && iconHasNoDoubleClick()))
                 Restore();
         },
         Qt::QueuedConnection);
+
+    m_trayWatch = new QTimer(this);
+    m_trayWatch->setInterval(1000);
+    connect(m_trayWatch, &QTimer::timeout, this, &BossKey::checkTrayStillThere);
+}
+
+bool BossKey::iconHasNoDoubleClick() const
+{
+    // On X11 the old tray shows a window of ours; the D-Bus protocol shows
+    // none. Elsewhere (Windows) a single click keeps doing nothing.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && platform != QLatin1String("wayland"))
+        return false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::none_of(windows.begin(), windows.end(),
+                        [](const QWidget *w) { return w->inherits("QSystemTrayIconSys"); });
+}
+
+bool BossKey::trayStillThere() const
+{
+#ifdef ZOVA_HAVE_DBUS
+    // The icon stays with the host that took it: an X11 notification area
+    // that may also be there does not show it.
+    if (m_iconOverDBus) {
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        return bus && bus->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    }
+#endif
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void BossKey::checkTrayStillThere()
+{
+    if (!m_hidden || m_minimisedInstead) {
+        m_trayWatch->stop();
+        return;
+    }
+    if (trayStillThere())
+        return;
+    m_trayWatch->stop();
+    m_tray->hide();
+    minimiseAll();
+}
+
+void BossKey::minimiseAll()
+{
+    // The taskbar entry stays, so the player (or a second start of the
+    // program) can bring the windows back.
+    m_minimisedInstead = true;
+    for (const HiddenWindow &hidden : std::as_const(m_hiddenWindows))
+        if (QWidget *w = hidden.window) {
+            w->installEventFilter(this);
+            w->showMinimized();
+        }
 }
 
 QList<QWidget *> BossKey::windowsToHide() const
@@ -139,14 +203,14 @@ bool BossKey::HideToTray(bool bringMainToFront)
             hidden.selectionLength = edit->selectionLength();
         }
         m_hiddenWindows << hidden;
-        if (m_minimisedInstead) {
-            // The taskbar entry stays, so the player (or a second start of
-            // the program) can bring the windows back.
-            w->installEventFilter(this);
-            w->showMinimized();
-        } else {
+        if (!m_minimisedInstead)
             w->hide();
-        }
+    }
+    if (m_minimisedInstead) {
+        minimiseAll();
+    } else {
+        m_iconOverDBus = iconHasNoDoubleClick();
+        m_trayWatch->start();
     }
     emit hiddenChanged(true);
     return true;
@@ -165,10 +229,17 @@ void BossKey::Restore()
         QWidget *w = hidden.window;
         if (!w)
             continue;
-        if (m_minimisedInstead)
-            w->showNormal();
-        else
+        if (m_minimisedInstead && QGuiApplication::platformName() == QLatin1String("wayland")) {
+            // Wayland lets no program take its own window out of the
+            // minimised state: it is shown anew instead.
+            w->hide();
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
             w->show();
+        } else if (m_minimisedInstead) {
+            w->showNormal();
+        } else {
+            w->show();
+        }
         w->raise();
         if (QLineEdit *edit = hidden.edit) {
             if (hidden.selectionStart >= 0 && hidden.selectionLength > 0)
@@ -182,6 +253,8 @@ void BossKey::Restore()
         top->activateWindow();
     if (m_tray)
         m_tray->hide();
+    if (m_trayWatch)
+        m_trayWatch->stop();
     m_hidden = false;
     m_restoring = false;
     emit hiddenChanged(false);
@@ -197,7 +270,10 @@ void BossKey::forgetWindows()
 
 bool BossKey::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::WindowStateChange && m_hidden && m_minimisedInstead && !m_restoring) {
+    // Wayland tells no window that it left the minimised state: the state Qt
+    // reports there goes back to normal at once and says nothing.
+    if (event->type() == QEvent::WindowStateChange && m_hidden && m_minimisedInstead && !m_restoring
+        && QGuiApplication::platformName() != QLatin1String("wayland")) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && !(w->windowState() & Qt::WindowMinimized))
             QTimer::singleShot(0, this, &BossKey::Restore);

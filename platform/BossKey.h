@@ -13,6 +13,7 @@ class QAction;
 class QLineEdit;
 class QMenu;
 class QSystemTrayIcon;
+class QTimer;
 class QWidget;
 
 namespace zova {
@@ -35,6 +36,8 @@ public:
     // and removes the icon.
     void Restore();
 
+    QWidget *mainWindow() const { return m_main; }
+
     bool isHidden() const { return m_hidden; }
     // True while hidden by minimising, for want of a notification area.
     bool isMinimisedInstead() const { return m_hidden && m_minimisedInstead; }
@@ -56,6 +59,15 @@ private:
     void ensureIcon();
     QList<QWidget *> windowsToHide() const;
     void forgetWindows();
+    void minimiseAll();
+    // Where the icon goes through the desktop's D-Bus protocol
+    // (StatusNotifierItem) there is no double click: the host's one
+    // "activate" stands for it. The old X11 tray keeps the double click.
+    bool iconHasNoDoubleClick() const;
+    // While hidden: the notification area going away leaves the windows
+    // minimised rather than out of reach.
+    void checkTrayStillThere();
+    bool trayStillThere() const;
 
     QPointer<QWidget> m_main;
     QSystemTrayIcon *m_tray = nullptr;
@@ -75,6 +87,8 @@ private:
     bool m_hidden = false;
     bool m_minimisedInstead = false;
     bool m_restoring = false;
+    QTimer *m_trayWatch = nullptr;
+    bool m_iconOverDBus = false;
 };
 
 } // namespace zova

@@ -3,6 +3,8 @@
 // event loop: hiding the window (boss key) must not end it, and the caller's
 // remaining steps run from `closed` once the player has closed it.
 
+#include "platform/Dialogs.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -13,11 +15,13 @@ namespace zova {
 inline void ShowModal(QDialog *dialog, std::function<void()> closed = {})
 {
     if (dialog->isVisible()) {
+        BringBackMinimised(dialog);
         dialog->raise();
         dialog->activateWindow();
         return;
     }
     dialog->setWindowModality(Qt::ApplicationModal);
+    AttachToBoard(dialog);
     if (closed)
         QObject::connect(dialog, &QDialog::finished, dialog, [closed](int) { closed(); },
                          Qt::SingleShotConnection);

@@ -72,6 +72,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui_TForm2
     // When the store cannot be read the rows show the defaults; nothing is
     // written then, so nothing stored is lost.
     zova::LoadScoreTable(m_table);
+    SetUpAccessibility();
     ShowTable();
 }
 
@@ -98,11 +99,7 @@ void TForm2::PlaceBeforeShowing()
     if (m_placed)
         return;
     m_placed = true;
-    QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
+    zova::CentreOnScreen(this);
 }
 
 void TForm2::ShowTable()
@@ -116,6 +113,7 @@ void TForm2::ShowTable()
     }
     // Row 1's name widens with its text; rows 2 to 5 keep 121 px and clip.
     Label15->adjustSize();
+    DescribeForAssistiveTools();
 }
 
 void TForm2::SetCloseMode(bool closeMode)

@@ -68,6 +68,9 @@ protected:
 
 private:
     void ShowTable();
+    // Names for assistive tools (Unit2Accessible.cpp).
+    void SetUpAccessibility();
+    void DescribeForAssistiveTools();
     void SetCloseMode(bool closeMode);
     void PlaceBeforeShowing();
 

@@ -169,6 +169,7 @@ private slots:
         for (; step < ops.size(); ++step) {
             const Op &op = ops[step];
             const GameState before = form->game().state();
+            const QWidget *focusBefore = QApplication::focusWidget();
 
             apply(op);
 
@@ -183,7 +184,13 @@ private slots:
             // Contracts filled by this action, scored on the dice it found.
             for (int id = 1; id <= ContractCount; ++id) {
                 if (before.isOpen(id) && !s.isOpen(id)) {
-                    QVERIFY2(op.kind == OpKind::Contract && op.arg == id && before.phase == TurnPhase::Choosing,
+                    // By its row's click, or by Space or Return on its row
+                    // focused from the keyboard.
+                    const bool chooseKey = op.kind == OpKind::Key
+                                           && (qstrcmp(Keys[op.arg], "space") == 0 || qstrcmp(Keys[op.arg], "Return") == 0);
+                    const bool byRow = (op.kind == OpKind::Contract && op.arg == id)
+                                       || (chooseKey && focusBefore == w<QWidget>(LabelOf[id]));
+                    QVERIFY2(byRow && before.phase == TurnPhase::Choosing,
                              qPrintable(where + QStringLiteral(": contract %1 filled").arg(id)));
                     const int points = ContractPoints(before.dice, id);
                     acc.committed += points;

@@ -1,0 +1,94 @@
+// What the board tells assistive tools: every die, hold box, contract row and
+// display by name, in French, kept up to date as the game moves.
+
+#include "main/Unit1.h"
+#include "ui_Unit1.h"
+
+#include "engine/Contracts.h"
+#include "platform/Accessible.h"
+#include "platform/VrLed.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+using namespace zova;
+
+namespace {
+
+QString Points(int n)
+{
+    return QStringLiteral("%1 point%2").arg(n).arg(n > 1 ? QStringLiteral("s") : QString());
+}
+
+// "Full (3 valeurs identiques+2 valeurs identiques)" is "Full" when spoken
+// with its points.
+QString ShortCaption(const QString &caption)
+{
+    const int paren = caption.indexOf(QStringLiteral(" ("));
+    return paren < 0 ? caption : caption.left(paren);
+}
+
+} // namespace
+
+void TForm1::SetUpAccessibility()
+{
+    InstallAccessibility();
+    SetAccessibleRole(ui->GroupBox1, QAccessible::Grouping);
+    SetAccessibleRole(ui->GroupBox2, QAccessible::Grouping);
+    ui->GroupBox1->setAccessibleName(ui->GroupBox1->title());
+    ui->GroupBox2->setAccessibleName(ui->GroupBox2->title());
+    ui->GroupBox3->setAccessibleName(ui->GroupBox3->title());
+    for (int i = 0; i < 5; ++i) {
+        SetAccessibleRole(m_images[i], QAccessible::Graphic);
+        // The heading and the value under the picture are said by the die.
+        FoldAccessible(findChild<QWidget *>(QStringLiteral("Label%1").arg(i + 1)));
+        FoldAccessible(m_values[i]);
+        m_holds[i]->setAccessibleName(QStringLiteral("Garder le dé n°%1").arg(i + 1));
+    }
+    // The lamps say what the rows say; the bracket is decoration.
+    for (int id = 1; id <= ContractCount; ++id) {
+        FoldAccessible(m_lamps[id]);
+        MakeAccessibleButton(m_labels[id]);
+    }
+    FoldAccessible(ui->Image6);
+    // Each caption is tied to its value, which carries both.
+    ui->Label23->setBuddy(ui->Label24);
+    ui->Label25->setBuddy(ui->Label26);
+    ui->Label27->setBuddy(ui->Label28);
+    ui->Label33->setBuddy(ui->Label34);
+    ui->Label31->setBuddy(ui->Label32);
+    ui->Label35->setBuddy(ui->Label36);
+    ui->Panel3->setAccessibleName(ui->Label35->text());
+}
+
+void TForm1::DescribeForAssistiveTools()
+{
+    const GameState &s = m_game.state();
+    for (int i = 0; i < 5; ++i) {
+        const QString what = s.dice[i] >= 1 ? QString::number(s.dice[i]) : QStringLiteral("pas encore lancé");
+        zova::SetAccessibleName(m_images[i], QStringLiteral("Dé n°%1 : %2").arg(i + 1).arg(what));
+    }
+    const bool choosing = s.phase == TurnPhase::Choosing;
+    for (int id = 1; id <= ContractCount; ++id) {
+        QLabel *row = m_labels[id];
+        const bool open = s.isOpen(id);
+        zova::SetAccessibleName(row, choosing && open
+                                         ? ShortCaption(row->text()) + QStringLiteral(" : ") + Points(ContractPoints(s.dice, id))
+                                         : row->text());
+        QString state = open ? QStringLiteral("libre") : QStringLiteral("rempli");
+        if (open && m_lime[id])
+            state += QStringLiteral(", meilleur choix");
+        zova::SetAccessibleDescription(row, state);
+    }
+    // "SCORE : 42": the caption without its colon, then the value.
+    const std::pair<QLabel *, QLabel *> displays[] = {
+        {ui->Label23, ui->Label24}, {ui->Label25, ui->Label26}, {ui->Label27, ui->Label28},
+        {ui->Label33, ui->Label34}, {ui->Label31, ui->Label32}, {ui->Label35, ui->Label36},
+    };
+    for (const auto &[caption, value] : displays) {
+        QString name = caption->text();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        zova::SetAccessibleName(value, name.trimmed() + QStringLiteral(" : ") + value->text());
+    }
+}

@@ -1,0 +1,173 @@
+// The board played from the keyboard: where the focus goes, what Space,
+// Return and the arrows do on each control, and where Esc hides the program.
+
+#include "TestMain.h"
+
+#include "engine/Game.h"
+#include "main/Unit1.h"
+#include "platform/BossKey.h"
+#include "scores/Unit2.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include <deque>
+#include <memory>
+
+using namespace zova;
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+    std::deque<int> rolls;
+
+    template <typename T = QWidget> T *w(const QString &name) { return form->findChild<T *>(name); }
+    const GameState &state() { return form->game().state(); }
+    void key(const QString &target, Qt::Key k) { QTest::keyClick(w(target), k); }
+    void throwDice(std::initializer_list<int> five)
+    {
+        rolls.insert(rolls.end(), five);
+        form->Button1Click();
+    }
+
+private slots:
+    void init()
+    {
+        rolls.clear();
+        form = std::make_unique<TForm1>();
+        form->game().setRoll([this] {
+            const int v = rolls.empty() ? 1 : rolls.front();
+            if (!rolls.empty())
+                rolls.pop_front();
+            return v;
+        });
+        BossKey::instance()->setMainWindow(form.get());
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    void cleanup()
+    {
+        BossKey::instance()->Restore();
+        form.reset();
+    }
+
+    // Esc hides from LANCER, a contract row, the menu bar or where nothing
+    // has the focus; not from ARRETER or a hold box.
+    void escapeFollowsTheBossKeyRule_data()
+    {
+        QTest::addColumn<QString>("focus"); // empty: nothing focused
+        QTest::addColumn<bool>("choosing");
+        QTest::addColumn<bool>("hides");
+        QTest::newRow("LANCER") << "Button1" << false << true;
+        QTest::newRow("ARRETER") << "Button2" << false << false;
+        QTest::newRow("hold box") << "CheckBox3" << false << false;
+        QTest::newRow("contract row") << "Label18" << true << true;
+        QTest::newRow("menu bar") << "MainMenu1" << false << true;
+        QTest::newRow("nothing") << "" << true << true;
+    }
+    void escapeFollowsTheBossKeyRule()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, choosing);
+        QFETCH(bool, hides);
+        throwDice({1, 2, 3, 4, 5});
+        if (choosing)
+            form->Button2Click();
+        QWidget *target = form.get();
+        if (focus.isEmpty()) {
+            if (form->focusWidget())
+                form->focusWidget()->clearFocus();
+        } else {
+            target = w(focus);
+            target->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), target);
+        }
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTRY_COMPARE(BossKey::instance()->isHidden(), hides);
+    }
+
+    // Tab goes LANCER, ARRETER, hold boxes 1 to 5; while choosing the open
+    // rows follow, and the arrows move between them over filled ones.
+    void tabAndArrowsGoRoundTheBoard()
+    {
+        throwDice({2, 2, 2, 5, 5});
+        w("Button1")->setFocus(Qt::TabFocusReason);
+        QStringList order;
+        for (int i = 0; i < 7; ++i) {
+            order << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(order, (QStringList{"Button1", "Button2", "CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4",
+                                     "CheckBox5"}));
+        QCOMPARE(QApplication::focusWidget(), w("Button1")); // the rows are closed while throwing
+
+        // Fill "Deux" first, then choose: the focus starts on the best row.
+        form->Button2Click();
+        form->ContractClick(Deux);
+        throwDice({2, 2, 2, 5, 5});
+        form->Button2Click();
+        QCOMPARE(QApplication::focusWidget(), w("Label18")); // Full, the best
+        w("Label11")->setFocus(Qt::TabFocusReason);            // Un
+        key("Label11", Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), w("Label13")); // Trois: Deux is filled
+        key("Label13", Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), w("Label11"));
+        key("Label11", Qt::Key_Up); // the first row stays
+        QCOMPARE(QApplication::focusWidget(), w("Label11"));
+        w("CheckBox5")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), w("Label11")); // hold boxes closed: straight on
+    }
+
+    // Space and Return act on the focused control; a new turn starts on LANCER.
+    void spaceAndReturnChoose_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void spaceAndReturnChoose()
+    {
+        QFETCH(int, key);
+        rolls = {6, 6, 6, 6, 6};
+        w("Button1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w("Button1"), Qt::Key(key));
+        QCOMPARE(state().throwCount, 1);
+        QTest::keyClick(w("Button2"), Qt::Key(key)); // Button2 is reached by Tab in play
+        QCOMPARE(state().phase, TurnPhase::Choosing);
+        QLabel *zova = w<QLabel>("Label21");
+        QCOMPARE(QApplication::focusWidget(), zova); // five sixes: Zova is the best
+        QTest::keyClick(zova, Qt::Key(key));
+        QVERIFY(!state().isOpen(Zova));
+        QCOMPARE(state().total, 50);
+        QCOMPARE(QApplication::focusWidget(), w("Button1"));
+    }
+
+    // In the scores window Return clicks the focused button, not only the
+    // default one.
+    void returnClicksTheFocusedScoresButton()
+    {
+        ScoreTable stored;
+        stored.rows[0] = {QStringLiteral("Ada"), QStringLiteral("77")};
+        QVERIFY(SaveScoreTable(stored));
+        TForm2 scores;
+        QCOMPARE(scores.Label1->text(), QStringLiteral("77"));
+        scores.ShowForView();
+        QVERIFY(QTest::qWaitForWindowExposed(&scores));
+        QVERIFY(scores.CloseMode);
+        scores.Button2->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(scores.Button2, Qt::Key_Return);
+        QVERIFY(scores.isVisible()); // "&Effacer" cleared, the window stays
+        QCOMPARE(scores.Label1->text(), QStringLiteral("0"));
+        scores.Button1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(scores.Button1, Qt::Key_Return);
+        QTRY_VERIFY(!scores.isVisible()); // "&FERMER"
+    }
+};
+
+ZOVA_TEST_MAIN(KeyboardTest)
+#include "tst_keyboard.moc"
