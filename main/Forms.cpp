@@ -20,14 +20,34 @@ void CreateForms()
     Form1 = new TForm1;
     // Creation ends with the saved setting, once the board has its texts.
     Form1->LoadConfig();
-    Form2 = new TForm2;
-    Form3 = new TForm3;
-    Form4 = new TForm4;
-
-    // The final score is what the board's SCORE display shows.
-    Form2->setScoreSource([] { return Form1->findChild<QLabel *>(QStringLiteral("Label24"))->text(); });
     BossKey::instance()->setMainWindow(Form1);
     QObject::connect(BossKey::instance(), &BossKey::quitRequested, Form1, [] { Form1->close(); });
+}
+
+TForm2 *ScoresForm()
+{
+    if (!Form2 && Form1) {
+        Form2 = new TForm2;
+        // The final score is what the board's SCORE display shows.
+        Form2->setScoreSource([] {
+            return Form1 ? Form1->findChild<QLabel *>(QStringLiteral("Label24"))->text() : QString();
+        });
+    }
+    return Form2;
+}
+
+TForm3 *AboutForm()
+{
+    if (!Form3 && Form1)
+        Form3 = new TForm3;
+    return Form3;
+}
+
+TForm4 *RulesForm()
+{
+    if (!Form4 && Form1)
+        Form4 = new TForm4;
+    return Form4;
 }
 
 void DestroyForms()

@@ -1,6 +1,7 @@
 #pragma once
-// The program's four windows, created once at start-up in this order and
-// destroyed at the end.
+// The program's four windows. The board is made at start-up; the scores,
+// About and rules windows are made the first time one of them is needed and
+// then kept, hidden between showings, until the end.
 
 class TForm1;
 class TForm2;
@@ -8,11 +9,17 @@ class TForm3;
 class TForm4;
 
 extern TForm1 *Form1; // the game board, the main window
-extern TForm2 *Form2; // scores
-extern TForm3 *Form3; // about
-extern TForm4 *Form4; // rules
+extern TForm2 *Form2; // scores; null until first needed
+extern TForm3 *Form3; // about; null until first needed
+extern TForm4 *Form4; // rules; null until first needed
 
 namespace zova {
 void CreateForms();
 void DestroyForms();
+
+// The secondary windows, made on first use. Null while the program's windows
+// do not exist (before CreateForms, after DestroyForms).
+TForm2 *ScoresForm();
+TForm3 *AboutForm();
+TForm4 *RulesForm();
 } // namespace zova

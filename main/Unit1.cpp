@@ -212,22 +212,22 @@ void TForm1::Quit1Click() { close(); }
 
 void TForm1::Scores1Click()
 {
-    if (Form2)
-        Form2->ShowForView();
+    if (TForm2 *scores = ScoresForm())
+        scores->ShowForView();
 }
 
 void TForm1::Help1Click()
 {
-    if (Form4)
-        Form4->ShowRules();
+    if (TForm4 *rules = RulesForm())
+        rules->ShowRules();
 }
 
 void TForm1::Points1Click() { ShowPointsMessage(this); }
 
 void TForm1::About1Click()
 {
-    if (Form3)
-        Form3->ShowAbout();
+    if (TForm3 *about = AboutForm())
+        about->ShowAbout();
 }
 
 void TForm1::ComeForward()
@@ -506,8 +506,8 @@ void TForm1::GameOver()
 
 void TForm1::ShowScoresWindow(std::function<void()> closed)
 {
-    if (Form2)
-        Form2->ShowForEntry(std::move(closed));
+    if (TForm2 *scores = ScoresForm())
+        scores->ShowForEntry(std::move(closed));
     else
         closed();
 }

@@ -1,31 +1,25 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/ForwardChannel.h"
+
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QDir>
+#include <QFile>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QThread>
-#include <QTimer>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace zova {
 
 namespace {
-
-// One line each way: the refused copy asks, the running one acknowledges.
-constexpr char RaiseRequest[] = "raise";
-constexpr char RaiseAnswer[] = "ok";
-
-// Connecting to a local socket either works at once or fails at once; the
-// margin only covers a full backlog.
-constexpr int AnswerCheckMs = 500;
-// Between attempts to reach a copy that holds the lock but is not listening
-// yet (it took the lock a moment ago).
-constexpr int ConnectRetryMs = 25;
-// Clients served at the same time; more are dropped at once.
-constexpr int MaxClients = 32;
 
 QString fileSafeName(const QString &name)
 {
@@ -40,29 +34,34 @@ QString fileSafeName(const QString &name)
     return safe.isEmpty() ? QStringLiteral("ZOVA") : safe;
 }
 
-int remainingMs(const QDeadlineTimer &deadline)
+// Beside the player's store: copies that share the scores share the lock,
+// whether or not their shells have a runtime folder, and whichever.
+QString lockFolder()
 {
-    return int(qMax<qint64>(0, deadline.remainingTime()));
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return config.isEmpty() ? QString() : config + QStringLiteral("/GASPERINDO");
 }
 
-// True when something accepts connections at path: a live copy listens there.
-bool serverAnswers(const QString &path)
+#ifdef Q_OS_UNIX
+// A live lock keeps its file locked with flock(), a leftover of a crash does
+// not. Asked on an open file of our own, so no lock of this process is let go.
+bool lockFileHeld(const QString &path)
 {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    const bool answered = socket.waitForConnected(AnswerCheckMs);
-    socket.abort();
-    return answered;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd); // lets our own test lock go with the file
+    return held;
 }
+#endif
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString &name, QObject *parent)
     : QObject(parent)
     , m_name(fileSafeName(name))
-    // Private to the user (0700); Qt makes one under the temp folder when the
-    // session has none, and gives nothing when it cannot be made safe.
-    , m_dir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+    , m_dir(lockFolder())
 {
 }
 
@@ -76,49 +75,74 @@ QString SingleInstance::lockPath() const
     return m_dir.isEmpty() ? QString() : m_dir + QLatin1Char('/') + m_name + QStringLiteral(".lock");
 }
 
-QString SingleInstance::serverPath() const
+QString SingleInstance::channelAddress() const
 {
-    return m_dir.isEmpty() ? QString() : m_dir + QLatin1Char('/') + m_name + QStringLiteral(".socket");
+    return m_channel ? m_channel->address() : MakeForwardChannel(m_name)->address();
 }
 
 bool SingleInstance::tryRun()
 {
     if (m_running)
         return true;
-    // Without a private folder there is no safe marker: behave as if another
-    // copy held it rather than run twice.
-    if (m_dir.isEmpty())
-        return false;
-    if (!takeLock()) {
+    const Lock lock = takeLock();
+    if (lock == Lock::HeldByOther) {
         m_lock.reset();
         return false;
     }
-    if (!listen()) {
+    if (lock == Lock::Unusable)
+        m_lock.reset();
+    // A copy that answers on the channel runs, even when the lock says
+    // nothing (its lock file was taken away, or cannot be made).
+    m_channel = MakeForwardChannel(m_name);
+    if (m_channel->open([this] { emit comeForwardRequested(); }) == ForwardChannel::Opened::TakenByLive) {
         release();
         return false;
+    }
+    if (lock == Lock::Unusable && !m_told) {
+        m_told = true;
+        std::fprintf(stderr, "ZOVA: cannot make sure that only one copy runs (%s); starting anyway.\n",
+                     qPrintable(m_problem));
     }
     m_running = true;
     return true;
 }
 
-bool SingleInstance::takeLock()
+SingleInstance::Lock SingleInstance::takeLock()
 {
+    m_problem.clear();
+    if (m_dir.isEmpty()) {
+        m_problem = QStringLiteral("no configuration folder");
+        return Lock::Unusable;
+    }
+    if (!QDir().mkpath(m_dir)) {
+        m_problem = QStringLiteral("cannot create the folder %1").arg(m_dir);
+        return Lock::Unusable;
+    }
     m_lock = std::make_unique<QLockFile>(lockPath());
     // Qt frees a lock whose process has died at once, and one it cannot trace
     // to a process (unreadable, written under another host name) at this age.
     // A live copy keeps its file locked, so age alone never dislodges it.
     m_lock->setStaleLockTime(StaleLockMs);
     if (m_lock->tryLock(0))
-        return true;
-    if (m_lock->error() != QLockFile::LockFailedError)
-        return false;
-    // Where every start gets the same process id (a sandbox), a crash leaves a
-    // lock that Qt takes for ours and thus for live; nobody answers for it.
-    if (lockIsOurOwnLeftover() && !serverAnswers(serverPath())) {
-        m_lock->removeStaleLockFile();
-        return m_lock->tryLock(0);
+        return Lock::Taken;
+    switch (m_lock->error()) {
+    case QLockFile::LockFailedError:
+        break;
+    case QLockFile::PermissionError:
+        m_problem = QStringLiteral("no permission to write %1").arg(lockPath());
+        return Lock::Unusable;
+    default:
+        m_problem = QStringLiteral("cannot create %1").arg(lockPath());
+        return Lock::Unusable;
     }
-    return false;
+    // Where every start gets the same process id (a sandbox), a crash leaves a
+    // lock that Qt takes for ours and thus for live.
+    if (lockIsOurOwnLeftover()) {
+        m_lock->removeStaleLockFile();
+        if (m_lock->tryLock(0))
+            return Lock::Taken;
+    }
+    return Lock::HeldByOther;
 }
 
 bool SingleInstance::lockIsOurOwnLeftover() const
@@ -128,40 +152,24 @@ bool SingleInstance::lockIsOurOwnLeftover() const
     QString app;
     if (!m_lock->getLockInfo(&pid, &host, &app))
         return false;
-    return pid == QCoreApplication::applicationPid()
-           && (host.isEmpty() || host == QSysInfo::machineHostName());
-}
-
-bool SingleInstance::listen()
-{
-    const QString path = serverPath();
-    m_server = new QLocalServer(this);
-    // No socket options: with them Qt replaces an existing socket file, which
-    // would take the place of a live copy's server.
-    if (!m_server->listen(path)) {
-        if (m_server->serverError() != QAbstractSocket::AddressInUseError)
-            return false;
-        // A file is in the way. If someone answers there, a live copy runs
-        // (its lock must have been lost); otherwise it is left by a crash.
-        if (serverAnswers(path))
-            return false;
-        QLocalServer::removeServer(path);
-        if (!m_server->listen(path))
-            return false;
-    }
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptClients);
-    return true;
+    if (pid != QCoreApplication::applicationPid() || !(host.isEmpty() || host == QSysInfo::machineHostName()))
+        return false;
+#ifdef Q_OS_UNIX
+    return !lockFileHeld(lockPath());
+#else
+    // Elsewhere a live copy of this process id answers on the channel.
+    return m_channel == nullptr && !MakeForwardChannel(m_name)->ask(0);
+#endif
 }
 
 void SingleInstance::release()
 {
     m_running = false;
-    // The server goes first: a copy that gets the lock must not find our
-    // socket still answering.
-    if (m_server) {
-        m_server->close();
-        delete m_server;
-        m_server = nullptr;
+    // The channel goes first: a copy that gets the lock must not find this
+    // one still answering.
+    if (m_channel) {
+        m_channel->close();
+        m_channel.reset();
     }
     if (m_lock) {
         m_lock->unlock();
@@ -169,83 +177,11 @@ void SingleInstance::release()
     }
 }
 
-void SingleInstance::acceptClients()
-{
-    while (QLocalSocket *client = m_server->nextPendingConnection()) {
-        connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-        const auto clients = m_server->findChildren<QLocalSocket *>(Qt::FindDirectChildrenOnly);
-        if (client->state() != QLocalSocket::ConnectedState || clients.size() > MaxClients) {
-            client->abort();
-            client->deleteLater();
-            continue;
-        }
-        // Never read more than one request line, and never wait for it long:
-        // whatever connects must not hold up the running copy.
-        client->setReadBufferSize(MaxRequestBytes);
-        connect(client, &QLocalSocket::readyRead, this, [this, client] { serveClient(client); });
-        QTimer::singleShot(ClientTimeoutMs, client, [client] {
-            client->abort();
-            client->deleteLater();
-        });
-        if (client->bytesAvailable() > 0)
-            serveClient(client);
-    }
-}
-
-void SingleInstance::serveClient(QLocalSocket *client)
-{
-    if (client->state() != QLocalSocket::ConnectedState)
-        return;
-    if (!client->canReadLine()) {
-        if (client->bytesAvailable() >= MaxRequestBytes) {
-            client->abort();
-            client->deleteLater();
-        }
-        return;
-    }
-    const QByteArray line = client->readLine(MaxRequestBytes).trimmed();
-    if (line != RaiseRequest) {
-        client->abort();
-        client->deleteLater();
-        return;
-    }
-    // Answer before the window work so the asking copy can end at once.
-    client->write(QByteArray(RaiseAnswer) + '\n');
-    client->disconnectFromServer();
-    emit comeForwardRequested();
-}
-
 bool SingleInstance::askRunningToComeForward(int timeoutMs)
 {
-    const QString path = serverPath();
-    if (m_running || path.isEmpty())
+    if (m_running)
         return false; // the running copy would wait for itself
-    const QDeadlineTimer deadline(qMax(0, timeoutMs));
-    QLocalSocket socket;
-    for (;;) {
-        socket.connectToServer(path);
-        if (socket.waitForConnected(remainingMs(deadline)))
-            break;
-        socket.abort();
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(qMin(ConnectRetryMs, remainingMs(deadline)));
-    }
-    socket.write(QByteArray(RaiseRequest) + '\n');
-    socket.flush();
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(remainingMs(deadline)))
-            return false;
-    }
-    while (!socket.canReadLine()) {
-        if (socket.bytesAvailable() >= MaxRequestBytes || deadline.hasExpired())
-            return false;
-        if (!socket.waitForReadyRead(remainingMs(deadline)))
-            break; // the answer may have come with the close
-    }
-    if (!socket.canReadLine())
-        return false;
-    return socket.readLine(MaxRequestBytes).trimmed() == RaiseAnswer;
+    return MakeForwardChannel(m_name)->ask(timeoutMs);
 }
 
 } // namespace zova

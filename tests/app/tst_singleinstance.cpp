@@ -1,12 +1,15 @@
 // The single-instance rule, in this process and across real processes started
-// from the stand-in copy (single_probe).
+// from the stand-in copy (single_probe). Runs on a session bus of its own
+// (dbus-run-session), the way refused copies reach the running one.
 
 #include "TestMain.h"
 #include "platform/SingleInstance.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -106,6 +109,19 @@ bool leaveDeadSocket(const QString &path)
     return bound;
 }
 
+// Whether a copy answers under that name on the session bus.
+bool onBus(const QString &address)
+{
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(address).value();
+}
+
+// Where a socket of the single-instance rule would be in the runtime folder.
+QString runtimeSocket(const QString &name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') + name
+           + QStringLiteral(".socket");
+}
+
 bool writeFile(const QString &path, const QByteArray &contents, qint64 ageSecs = 0)
 {
     QFile file(path);
@@ -146,7 +162,7 @@ private:
 private slots:
     void cleanup() { m_probes.clear(); }
 
-    void pathsStayInPrivateFolder_data()
+    void pathsStayInUserFolder_data()
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("default") << QStringLiteral("ZOVA");
@@ -155,17 +171,22 @@ private slots:
         QTest::newRow("sub folder") << QStringLiteral("a/b");
         QTest::newRow("spaces and accents") << QStringLiteral("Zova é 2");
     }
-    void pathsStayInPrivateFolder()
+    void pathsStayInUserFolder()
     {
         QFETCH(QString, name);
-        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        QVERIFY(!runtime.isEmpty());
+        // Beside the store, in the user's configuration folder.
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                               + QStringLiteral("/GASPERINDO");
         SingleInstance single(name);
-        QCOMPARE(QFileInfo(single.lockPath()).absolutePath(), QFileInfo(runtime).absoluteFilePath());
-        QCOMPARE(QFileInfo(single.serverPath()).absolutePath(), QFileInfo(runtime).absoluteFilePath());
+        QCOMPARE(QFileInfo(single.lockPath()).absolutePath(), QFileInfo(config).absoluteFilePath());
         QVERIFY(!QFileInfo(single.lockPath()).fileName().startsWith(QLatin1Char('.')));
-        QVERIFY(single.lockPath() != single.serverPath());
         QVERIFY(single.lockPath() != SingleInstance(name + QStringLiteral("X")).lockPath());
+        // A valid bus name under the application id, one per name.
+        const QString address = single.channelAddress();
+        QVERIFY(address.startsWith(QStringLiteral("fr.gasperindo.zova")));
+        QVERIFY(QDBusConnection::sessionBus().interface()->registerService(address).isValid());
+        QDBusConnection::sessionBus().interface()->unregisterService(address);
+        QVERIFY(address != SingleInstance(name + QStringLiteral("X")).channelAddress());
     }
 
     void secondObjectInProcessIsRefused()
@@ -174,14 +195,14 @@ private slots:
         QVERIFY(first->tryRun());
         QVERIFY(first->tryRun());
         QVERIFY(QFile::exists(first->lockPath()));
-        QVERIFY(QFileInfo(first->serverPath()).exists());
+        QVERIFY(onBus(first->channelAddress()));
         SingleInstance second(testName());
         QVERIFY(!second.tryRun());
         QVERIFY(!second.isRunning());
         QVERIFY(!first->askRunningToComeForward(200));
         first.reset();
         QVERIFY(!QFile::exists(second.lockPath()));
-        QVERIFY(!QFileInfo::exists(second.serverPath()));
+        QVERIFY(!onBus(second.channelAddress()));
         QVERIFY(second.tryRun());
     }
 
@@ -214,7 +235,8 @@ private slots:
         QFETCH(int, timeoutMs);
         SingleInstance single(testName());
         QVERIFY(!single.askRunningToComeForward(timeoutMs));
-        QVERIFY(leaveDeadSocket(single.serverPath()));
+        // A lock left by a crash answers no more than no lock.
+        QVERIFY(writeFile(single.lockPath(), "1\nsingle_probe\nsome-other-host.invalid\n"));
         QVERIFY(!single.askRunningToComeForward(timeoutMs));
     }
 
@@ -224,7 +246,7 @@ private slots:
         QVERIFY(first->said("RUN"));
         SingleInstance paths(testName());
         QVERIFY(QFile::exists(paths.lockPath()));
-        QVERIFY(QFileInfo::exists(paths.serverPath()));
+        QVERIFY(onBus(paths.channelAddress()));
 
         expectRefusedAndAnswered();
         QTRY_COMPARE_WITH_TIMEOUT(first->count("FORWARD"), 1, ProcessWaitMs);
@@ -232,7 +254,7 @@ private slots:
         // An orderly end frees the marker for the next start.
         QVERIFY(first->stop());
         QVERIFY(!QFile::exists(paths.lockPath()));
-        QVERIFY(!QFileInfo::exists(paths.serverPath()));
+        QVERIFY(!onBus(paths.channelAddress()));
         Probe *next = startRunning();
         QVERIFY(next->said("RUN"));
         QVERIFY(next->stop());
@@ -246,7 +268,6 @@ private slots:
         QVERIFY(first->process().waitForFinished(ProcessWaitMs));
         SingleInstance paths(testName());
         QVERIFY(QFile::exists(paths.lockPath()));
-        QVERIFY(QFileInfo::exists(paths.serverPath()));
 
         Probe *next = startRunning();
         QCOMPARE(next->lines(), QStringList({"RUN"}));
@@ -330,9 +351,9 @@ private slots:
         const qint64 old = 3600;
 
         if (leftover == QLatin1String("dead socket")) {
-            QVERIFY(leaveDeadSocket(paths.serverPath()));
+            QVERIFY(leaveDeadSocket(runtimeSocket(testName())));
         } else if (leftover == QLatin1String("file at socket")) {
-            QVERIFY(writeFile(paths.serverPath(), "left over\n"));
+            QVERIFY(writeFile(runtimeSocket(testName()), "left over\n"));
         } else if (leftover == QLatin1String("dead pid")) {
             Probe *ended = start({QStringLiteral("--name"), testName() + QStringLiteral("_other"),
                                   QStringLiteral("--hold"), QStringLiteral("0")});
@@ -341,7 +362,7 @@ private slots:
             QVERIFY(ended->finishedCleanly());
             QVERIFY(writeFile(paths.lockPath(), QByteArray::number(pid) + "\nsingle_probe\n"
                                                     + QSysInfo::machineHostName().toUtf8() + '\n'));
-            QVERIFY(leaveDeadSocket(paths.serverPath()));
+            QVERIFY(leaveDeadSocket(runtimeSocket(testName())));
         } else if (leftover == QLatin1String("old garbage lock")) {
             QVERIFY(writeFile(paths.lockPath(), "not a lock", old));
         } else if (leftover == QLatin1String("old foreign lock")) {
@@ -364,46 +385,49 @@ private slots:
         expectRefusedAndAnswered();
         QTRY_COMPARE_WITH_TIMEOUT(copy->count("FORWARD"), 1, ProcessWaitMs);
         QVERIFY(copy->stop());
+        // A file of the player's named like a socket is none of our business.
+        if (leftover == QLatin1String("file at socket")) {
+            QFile kept(runtimeSocket(testName()));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("left over\n"));
+        }
     }
 
-    void unwelcomeClientsDoNotDisturb_data()
+    void unwelcomeCallersDoNotDisturb_data()
     {
-        QTest::addColumn<QByteArray>("payload");
-        QTest::newRow("silent") << QByteArray();
-        QTest::newRow("long without newline") << QByteArray(4096, 'x');
-        QTest::newRow("long line") << QByteArray(300, 'r') + '\n';
-        QTest::newRow("wrong request") << QByteArray("hello\n");
-        QTest::newRow("half a request") << QByteArray("rai");
-        QTest::newRow("request in capitals") << QByteArray("RAISE\n");
-        QTest::newRow("request with trailing junk") << QByteArray("raise please\n");
-        QByteArray binary;
-        for (int i = 0; i < 256; ++i)
-            binary += char(i);
-        QTest::newRow("binary") << binary;
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::newRow("unknown method") << QStringLiteral("fr.gasperindo.zova") << QStringLiteral("Quit") << QVariantList();
+        QTest::newRow("method in capitals") << QStringLiteral("fr.gasperindo.zova") << QStringLiteral("COMEFORWARD")
+                                            << QVariantList();
+        QTest::newRow("with arguments") << QStringLiteral("fr.gasperindo.zova") << QStringLiteral("ComeForward")
+                                        << QVariantList{QStringLiteral("please"), 42};
+        QTest::newRow("another interface") << QStringLiteral("org.example.Other") << QStringLiteral("ComeForward")
+                                           << QVariantList();
+        QTest::newRow("long name") << QStringLiteral("fr.gasperindo.zova") << QString(200, QLatin1Char('r'))
+                                   << QVariantList();
+        QTest::newRow("big argument") << QStringLiteral("fr.gasperindo.zova") << QStringLiteral("ComeForward")
+                                      << QVariantList{QByteArray(100000, 'x')};
     }
-    void unwelcomeClientsDoNotDisturb()
+    void unwelcomeCallersDoNotDisturb()
     {
-        QFETCH(QByteArray, payload);
+        QFETCH(QString, interface);
+        QFETCH(QString, member);
+        QFETCH(QVariantList, arguments);
         Probe *running = startRunning();
         QVERIFY(running->said("RUN"));
         SingleInstance paths(testName());
 
-        QLocalSocket intruder;
-        intruder.connectToServer(paths.serverPath());
-        QVERIFY(intruder.waitForConnected(ProcessWaitMs));
-        intruder.write(payload);
-        intruder.flush();
+        QDBusMessage call = QDBusMessage::createMethodCall(paths.channelAddress(), QStringLiteral("/"), interface, member);
+        call.setArguments(arguments);
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, ProcessWaitMs);
+        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
 
-        // While the intruder is still connected, a real request gets through.
+        // Turned away without effect; a real request still gets through.
         expectRefusedAndAnswered();
         QTRY_COMPARE_WITH_TIMEOUT(running->count("FORWARD"), 1, ProcessWaitMs);
-
-        // The running copy drops the intruder without an answer.
-        QTRY_VERIFY_WITH_TIMEOUT(intruder.state() == QLocalSocket::UnconnectedState, ProcessWaitMs);
-        QVERIFY(!intruder.readAll().contains("ok"));
-        QCOMPARE(running->count("FORWARD"), 1);
         QCOMPARE(running->process().state(), QProcess::Running);
-
         expectRefusedAndAnswered();
         QTRY_COMPARE_WITH_TIMEOUT(running->count("FORWARD"), 2, ProcessWaitMs);
         QVERIFY(running->stop());

@@ -6,12 +6,22 @@
 # of the screen and the program's output go to $RW_ARTIFACTS.
 #
 # Needs: ZOVA_BIN (the program), ZOVA_ROOT (the folder holding images/),
-# RW_ARTIFACTS (where failure pictures go).
+# RW_ARTIFACTS (where failure pictures go), dbus-run-session.
 
 set -euo pipefail
 
 : "${ZOVA_BIN:?path of the program}" "${ZOVA_ROOT:?folder holding images/}"
 : "${RW_ARTIFACTS:?folder for failure pictures}"
+
+# The program and the tools must not reach the caller's desktop or session.
+# Each case runs on a session bus of its own, where a refused copy reaches
+# the running one, and which ends with the case.
+if [ -z "${RW_OWN_BUS:-}" ]; then
+    export RW_OWN_BUS=1
+    unset DBUS_SESSION_BUS_ADDRESS
+    exec dbus-run-session -- bash "$0" "$@"
+fi
+unset WAYLAND_DISPLAY SESSION_MANAGER
 
 RW_NAME=$(basename "$0" .sh)
 RW_WORK=$(mktemp -d "${TMPDIR:-/tmp}/zova-realwin.XXXXXX")
@@ -20,8 +30,6 @@ RW_PROGRAMS=() # pids of the program copies started here
 RW_SHOT_NO=0
 RW_CLIENT_W=497 RW_CLIENT_H=449 # the board's client area, below the menu bar
 
-# The program and the tools must not reach the caller's desktop or session.
-unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY SESSION_MANAGER
 export XAUTHORITY="$RW_WORK/Xauthority"
 
 rw_log() { echo "[$RW_NAME] $*" >&2; }

@@ -191,8 +191,8 @@ private slots:
         };
         for (const QString &entry : kept) {
             const auto [row, score, name] = keptRow(entry);
-            QCOMPARE(Form2->table().rows[row - 1].score, score);
-            QVERIFY2(Form2->table().rows[row - 1].name == name, qPrintable(QStringLiteral("row %1 name").arg(row)));
+            QCOMPARE(ScoresForm()->table().rows[row - 1].score, score);
+            QVERIFY2(ScoresForm()->table().rows[row - 1].name == name, qPrintable(QStringLiteral("row %1 name").arg(row)));
         }
         QCOMPARE(!Form1->findChild<QAction *>(QStringLiteral("AideJeu1"))->isChecked(), aidOff);
 

@@ -1,0 +1,40 @@
+#pragma once
+// How a refused copy asks the running one to come forward: over the user's
+// session bus where there is one (Linux and other free desktops), over a
+// local server on Windows. Only a convenience: the lock decides which copy
+// runs, and without the channel the running copy is simply not brought
+// forward.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace zova {
+
+class ForwardChannel {
+public:
+    virtual ~ForwardChannel() = default;
+
+    enum class Opened {
+        Answering,   // requests are taken from now on
+        Unavailable, // no bus, no server: nobody will be brought forward
+        TakenByLive, // a live copy answers there already: it runs
+    };
+    // In the running copy: answers every request by calling `request`, after
+    // the answer has gone out.
+    virtual Opened open(std::function<void()> request) = 0;
+    virtual void close() = 0;
+
+    // In a refused copy: true when the running copy answered in time. Waits
+    // for a copy that holds the lock but does not answer yet.
+    virtual bool ask(int timeoutMs) = 0;
+
+    // Where requests go: a bus name, or a server name.
+    virtual QString address() const = 0;
+};
+
+// name: the single-instance name, a plain file-safe word.
+std::unique_ptr<ForwardChannel> MakeForwardChannel(const QString &name);
+
+} // namespace zova

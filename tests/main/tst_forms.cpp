@@ -1,0 +1,199 @@
+// The program's windows as start-up makes them: the board alone at first; the
+// scores, About and rules windows made when first needed and then kept, so
+// that every way of reaching one finds the same window in the same state.
+
+#include "TestMain.h"
+
+#include "info/Unit3.h"
+#include "info/Unit4.h"
+#include "main/Forms.h"
+#include "main/Unit1.h"
+#include "platform/BossKey.h"
+#include "platform/ScrollingCredits.h"
+#include "scores/Unit2.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTextEdit>
+
+#include <random>
+
+using namespace zova;
+
+namespace {
+
+QDialog *Made(const QString &window)
+{
+    if (window == QLatin1String("scores"))
+        return Form2;
+    if (window == QLatin1String("about"))
+        return Form3;
+    return Form4;
+}
+
+const char *MenuItem(const QString &window)
+{
+    if (window == QLatin1String("scores"))
+        return "Scores1";
+    if (window == QLatin1String("about"))
+        return "About1";
+    return "Help1";
+}
+
+// Windows of the program of one class, shown or not.
+template <typename T> int Count()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        n += qobject_cast<T *>(w) != nullptr;
+    return n;
+}
+
+int SecondaryWindows() { return Count<TForm2>() + Count<TForm3>() + Count<TForm4>(); }
+
+void PressEsc(QWidget *window)
+{
+    QWidget *target = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(target, Qt::Key_Escape);
+}
+
+} // namespace
+
+class FormsTest : public QObject {
+    Q_OBJECT
+
+    void openFromMenu(const QString &window)
+    {
+        Form1->findChild<QAction *>(QLatin1String(MenuItem(window)))->trigger();
+        QVERIFY(Made(window));
+        QTRY_VERIFY_WITH_TIMEOUT(Made(window)->isVisible(), 5000);
+        QCOMPARE(QApplication::activeModalWidget(), Made(window));
+    }
+
+    void playWholeGame()
+    {
+        auto dice = std::make_shared<std::mt19937>(11);
+        Form1->game().setRoll([dice] { return int((*dice)() % 6) + 1; });
+        for (int turn = 0; turn < 13; ++turn) {
+            for (int t = 0; t < 3; ++t)
+                Form1->Button1Click();
+            int id = 1;
+            while (!Form1->game().state().isOpen(id))
+                ++id;
+            Form1->ContractClick(id);
+        }
+    }
+
+private slots:
+    void init()
+    {
+        CreateForms();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    }
+    void cleanup()
+    {
+        BossKey::instance()->Restore();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w))
+                box->close();
+        DestroyForms();
+        QCOMPARE(SecondaryWindows(), 0);
+    }
+
+    // Nothing of the three windows exists at start, nor after the boss key or
+    // a second start have been used on the board alone.
+    void onlyTheBoardAtStart()
+    {
+        QVERIFY(!Form2 && !Form3 && !Form4);
+        QCOMPARE(SecondaryWindows(), 0);
+        QVERIFY(BossKey::instance()->HideToTray());
+        BossKey::instance()->Restore();
+        Form1->ComeForward();
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->isVisible() && !Form1->isMinimized(), 5000);
+        QVERIFY(!Form2 && !Form3 && !Form4);
+        QCOMPARE(SecondaryWindows(), 0);
+    }
+
+    void firstOpening_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("path");
+        for (const char *window : {"scores", "about", "rules"})
+            for (const char *path : {"menu", "esc inside", "second start"})
+                QTest::addRow("%s, %s", window, path) << window << path;
+        QTest::newRow("scores, end of game") << "scores" << "end of game";
+    }
+    // The first opening makes the window; the boss key and a second start
+    // find it open and leave it so; a later opening shows the same window.
+    void firstOpening()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, path);
+
+        if (path == QLatin1String("end of game")) {
+            playWholeGame();
+            QVERIFY(Form2);
+            QTRY_VERIFY_WITH_TIMEOUT(Form2->isVisible(), 5000);
+            QCOMPARE(Form2->Label7->text(), QStringLiteral("New"));
+        } else {
+            openFromMenu(window);
+        }
+        QDialog *made = Made(window);
+        QVERIFY(made);
+        QCOMPARE(SecondaryWindows(), 1);
+
+        if (path == QLatin1String("esc inside")) {
+            PressEsc(made);
+            QVERIFY(BossKey::instance()->isHidden());
+            QVERIFY(made->isHidden() || made->isMinimized());
+            BossKey::instance()->Restore();
+        } else if (path == QLatin1String("second start")) {
+            Form1->ComeForward();
+        }
+        // Still open, modal and on top of the board; nothing made twice.
+        QTRY_VERIFY_WITH_TIMEOUT(made->isVisible() && !made->isMinimized(), 5000);
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), made);
+        QCOMPARE(Made(window), made);
+        QCOMPARE(SecondaryWindows(), 1);
+
+        made->close();
+        QTRY_VERIFY(!made->isVisible());
+        openFromMenu(window);
+        QCOMPARE(Made(window), made);
+        QCOMPARE(SecondaryWindows(), 1);
+    }
+
+    // Kept windows keep what the player left in them: the scores window its
+    // place, the rules text its edits; the credits start again from below.
+    void keptBetweenOpenings()
+    {
+        openFromMenu(QStringLiteral("scores"));
+        Form2->move(Form2->pos() + QPoint(37, 23));
+        const QPoint moved = Form2->pos();
+        Form2->close();
+        openFromMenu(QStringLiteral("scores"));
+        QCOMPARE(Form2->pos(), moved);
+        Form2->close();
+
+        openFromMenu(QStringLiteral("rules"));
+        Form4->RichEdit1->setPlainText(QStringLiteral("notes du joueur"));
+        Form4->close();
+        openFromMenu(QStringLiteral("rules"));
+        QCOMPARE(Form4->RichEdit1->toPlainText(), QStringLiteral("notes du joueur"));
+        Form4->close();
+
+        openFromMenu(QStringLiteral("about"));
+        const int start = Form3->ScrollingCredits1->scrollOffset();
+        QTRY_VERIFY_WITH_TIMEOUT(Form3->ScrollingCredits1->scrollOffset() != start, 5000);
+        Form3->close();
+        openFromMenu(QStringLiteral("about"));
+        QCOMPARE(Form3->ScrollingCredits1->scrollOffset(), start);
+        QVERIFY(Form3->ScrollingCredits1->Animate());
+    }
+};
+
+ZOVA_TEST_MAIN(FormsTest)
+#include "tst_forms.moc"

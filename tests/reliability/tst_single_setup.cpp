@@ -1,0 +1,186 @@
+// The one-copy rule where the session is unusual: a runtime folder path too
+// long for a Unix socket, a fallback runtime folder another user made first,
+// one shell with a runtime folder and one without, no session bus, and a lock
+// that cannot be made at all. A copy is refused only when another runs, and
+// then whatever runtime folders the two have.
+
+#include "TestMain.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int WaitMs = 30000;
+const QString OtherUser = QStringLiteral("zova-other");
+
+bool Run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(WaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// One started copy of the stand-in program (single_probe) with its output.
+class Copy {
+public:
+    Copy(const QProcessEnvironment &env, const QStringList &args)
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.start(QStringLiteral(PROBE_PATH), args);
+    }
+    ~Copy()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(WaitMs);
+        }
+    }
+    QStringList words()
+    {
+        m_out += m_process.readAllStandardOutput();
+        return QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // Lines the copy wrote to standard error about the one-copy check.
+    int notes()
+    {
+        m_err += m_process.readAllStandardError();
+        return int(QString::fromUtf8(m_err).split(QLatin1Char('\n')).filter(QStringLiteral("only one copy")).size());
+    }
+    bool ended() { return m_process.state() == QProcess::NotRunning; }
+    bool endsCleanly()
+    {
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(WaitMs))
+            return false;
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+    bool stop()
+    {
+        m_process.closeWriteChannel();
+        return endsCleanly();
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_out, m_err;
+};
+
+} // namespace
+
+class SingleSetupTest : public QObject {
+    Q_OBJECT
+
+    bool m_madeUser = false;
+    QTemporaryDir m_dir;
+
+    // The environment of one copy. runtime: "own" (a private folder),
+    // "long" (a 110-character path), "none" (unset, Qt would fall back to
+    // $TMPDIR/runtime-<user>) or "foreign" (unset, and that fallback made by
+    // another user).
+    QProcessEnvironment environment(const QString &row, const QString &runtime, bool bus, const QString &config)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString base = m_dir.path() + QLatin1Char('/') + QString::number(qHash(row), 16);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("TMPDIR"), base + QStringLiteral("/tmp"));
+        QDir().mkpath(base + QStringLiteral("/tmp"));
+        if (runtime == QLatin1String("own") || runtime == QLatin1String("long")) {
+            QString folder = base + QStringLiteral("/run-") + runtime;
+            if (runtime == QLatin1String("long"))
+                folder += QLatin1Char('/') + QString(qMax(1, 110 - int(folder.size()) - 1), QLatin1Char('r'));
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+        } else {
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        }
+        if (!bus)
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + base + QStringLiteral("/no-bus"));
+        return env;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // Only root can give a folder to someone else; an ordinary user
+        // would need a second account made beforehand.
+        if (::geteuid() != 0)
+            return;
+        if (!Run(QStringLiteral("getent"), {QStringLiteral("passwd"), OtherUser})) {
+            QVERIFY(Run(QStringLiteral("useradd"), {QStringLiteral("--system"), QStringLiteral("--no-create-home"),
+                                                    QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
+                                                    OtherUser}));
+            m_madeUser = true;
+        }
+    }
+    void cleanupTestCase()
+    {
+        if (m_madeUser)
+            Run(QStringLiteral("userdel"), {OtherUser});
+    }
+
+    void refusedOnlyWhenAnotherRuns_data()
+    {
+        QTest::addColumn<QString>("firstRuntime");
+        QTest::addColumn<QString>("secondRuntime");
+        QTest::addColumn<bool>("bus");
+        QTest::addColumn<bool>("lockUsable");
+        QTest::addColumn<QStringList>("second");
+        const QStringList refused{"REFUSED", "ANSWERED"};
+        QTest::newRow("runtime path too long for a socket") << "long" << "long" << true << true << refused;
+        QTest::newRow("fallback runtime folder of another user") << "foreign" << "foreign" << true << true << refused;
+        QTest::newRow("one shell without runtime folder") << "own" << "none" << true << true << refused;
+        QTest::newRow("different runtime folders, no session bus")
+            << "own" << "none" << false << true << QStringList{"REFUSED", "UNANSWERED"};
+        // The lock cannot be made: both may run, except that a copy answering
+        // on the bus is one that runs.
+        QTest::newRow("lock cannot be made") << "own" << "own" << true << false << refused;
+        QTest::newRow("lock cannot be made, no session bus") << "own" << "own" << false << false << QStringList{"RUN"};
+    }
+    void refusedOnlyWhenAnotherRuns()
+    {
+        QFETCH(QString, firstRuntime);
+        QFETCH(QString, secondRuntime);
+        QFETCH(bool, bus);
+        QFETCH(bool, lockUsable);
+        QFETCH(QStringList, second);
+        const QString row = QString::fromLatin1(QTest::currentDataTag());
+        const QString config = m_dir.path() + QStringLiteral("/config-") + QString::number(qHash(row), 16);
+        QVERIFY(QDir().mkpath(config));
+        if (!lockUsable) {
+            QFile inTheWay(config + QStringLiteral("/GASPERINDO")); // a file where the folder goes
+            QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+        }
+        const QProcessEnvironment firstEnv = environment(row, firstRuntime, bus, config);
+        const QProcessEnvironment secondEnv = environment(row, secondRuntime, bus, config);
+        if (firstRuntime == QLatin1String("foreign")) {
+            if (::geteuid() != 0)
+                QSKIP("needs root to make a folder owned by another user");
+            const QString fallback = firstEnv.value(QStringLiteral("TMPDIR")) + QStringLiteral("/runtime-root");
+            QVERIFY(QDir().mkpath(fallback));
+            QVERIFY(Run(QStringLiteral("chown"), {OtherUser, fallback}));
+            QFile::setPermissions(fallback, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        const QString name = QStringLiteral("setup_") + QString::number(qHash(row), 16);
+
+        Copy first(firstEnv, {QStringLiteral("--name"), name, QStringLiteral("--until-eof")});
+        QTRY_VERIFY_WITH_TIMEOUT(!first.words().isEmpty() || first.ended(), WaitMs);
+        QCOMPARE(first.words(), QStringList{"RUN"});
+        Copy next(secondEnv, {QStringLiteral("--name"), name, QStringLiteral("--ask-timeout"), QStringLiteral("1000"),
+                              QStringLiteral("--hold"), QStringLiteral("200")});
+        QVERIFY(next.endsCleanly());
+        QCOMPARE(next.words(), second);
+        QVERIFY(first.stop());
+
+        // Said once on standard error by a copy that cannot guarantee one
+        // copy; never by one that can.
+        QCOMPARE(first.notes(), lockUsable ? 0 : 1);
+        QCOMPARE(next.notes(), lockUsable || second != QStringList{"RUN"} ? 0 : 1);
+    }
+};
+
+ZOVA_TEST_MAIN(SingleSetupTest)
+#include "tst_single_setup.moc"
