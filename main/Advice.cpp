@@ -1,8 +1,9 @@
 #include "main/Advice.h"
 
+#include "main/Config.h"
 #include "main/StrategyCache.h"
-#include "platform/UserStore.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
@@ -14,30 +15,9 @@
 
 namespace zova {
 
-namespace {
-QString AdviceKey() { return QString::fromLatin1(ConfigKey) + QStringLiteral("/Conseils"); }
-} // namespace
+bool StoredAdviceOn() { return StoredConfigIsOne("Conseils"); }
 
-bool StoredAdviceOn()
-{
-    auto store = OpenUserStore();
-    if (!store)
-        return false;
-    const QVariant v = store->value(AdviceKey());
-    return v.typeId() == QMetaType::QString && v.toString() == QLatin1String("1");
-}
-
-bool StoreAdviceSetting(bool on)
-{
-    auto store = OpenUserStore();
-    if (!store)
-        return false;
-    const QString text = on ? QStringLiteral("1") : QStringLiteral("0");
-    if (store->value(AdviceKey()) == text)
-        return true; // unchanged: the store is not rewritten
-    store->setValue(AdviceKey(), text);
-    return CommitUserStore(*store);
-}
+bool StoreAdviceSetting(bool on) { return StoreConfigValue("Conseils", on); }
 
 AdviceBoard::AdviceBoard(QWidget *board, QAction *item, const Game &game,
                          const std::array<QLabel *, ContractCount + 1> &labels)
@@ -131,7 +111,41 @@ void AdviceBoard::refresh()
         return;
     }
     m_advice = m_strategy.advise(m_game.state());
+    // Screen readers get the marks in words.
+    const QString name = expectationText();
+    const QString description = adviceText();
+    if (name != accessibleName() || description != accessibleDescription()) {
+        setAccessibleName(name);
+        setAccessibleDescription(description);
+        QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&nameChanged);
+        QAccessibleEvent descriptionChanged(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&descriptionChanged);
+    }
     update();
+}
+
+QString AdviceBoard::adviceText() const
+{
+    if (!m_advice.valid)
+        return QString();
+    const GameState &s = m_game.state();
+    if (s.phase == TurnPhase::Throwing && m_advice.bestKeep >= 0) {
+        const KeepOption &best = m_advice.keeps[m_advice.bestKeep];
+        if (best.stop)
+            return QStringLiteral("Conseil : ARRETER");
+        QStringList dice;
+        for (int i = 0; i < 5; ++i)
+            if (best.hold[i])
+                dice << QString::number(i + 1);
+        if (dice.isEmpty())
+            return QStringLiteral("Conseil : relancer les cinq dés");
+        return (dice.size() == 1 ? QStringLiteral("Conseil : garder le dé n°") : QStringLiteral("Conseil : garder les dés n°"))
+            + dice.join(QStringLiteral(", "));
+    }
+    if (s.phase == TurnPhase::Choosing && m_advice.bestContract > 0 && m_labels[m_advice.bestContract])
+        return QStringLiteral("Conseil : ") + m_labels[m_advice.bestContract]->text();
+    return QString();
 }
 
 QString AdviceBoard::expectationText() const

@@ -46,6 +46,8 @@ public:
     const Advice &advice() const { return m_advice; }
     // "Espérance : 231,4", or empty while nothing is shown.
     QString expectationText() const;
+    // The marks in words ("Conseil : garder les dés n°1, 2, 3"), or empty.
+    QString adviceText() const;
     // The colour of every mark.
     static QColor MarkColour() { return QColor(0, 255, 255); }
 

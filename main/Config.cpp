@@ -5,31 +5,35 @@
 namespace zova {
 
 namespace {
-QString DefaultValueKey() { return QString::fromLatin1(ConfigKey) + QStringLiteral("/Default"); }
+QString ValueKey(const char *name) { return QString::fromLatin1(ConfigKey) + QLatin1Char('/') + QLatin1String(name); }
 } // namespace
 
-bool StoredAidOff()
+bool StoredConfigIsOne(const char *name)
 {
     auto store = OpenUserStore();
     if (!store)
         return false;
-    const QVariant v = store->value(DefaultValueKey());
+    const QVariant v = store->value(ValueKey(name));
     return v.typeId() == QMetaType::QString && v.toString() == QLatin1String("1");
 }
 
-bool StoreAidSetting(bool aidOn)
+bool StoreConfigValue(const char *name, bool one)
 {
     auto store = OpenUserStore();
     if (!store)
         return false;
-    const QString text = aidOn ? QStringLiteral("0") : QStringLiteral("1");
+    const QString text = one ? QStringLiteral("1") : QStringLiteral("0");
     // Rewriting the file would redo every line of it in QSettings' own
     // format; a value that is already there is left alone.
-    const QVariant stored = store->value(DefaultValueKey());
+    const QVariant stored = store->value(ValueKey(name));
     if (store->status() == QSettings::NoError && stored.typeId() == QMetaType::QString && stored.toString() == text)
         return true;
-    store->setValue(DefaultValueKey(), text);
+    store->setValue(ValueKey(name), text);
     return CommitUserStore(*store);
 }
+
+bool StoredAidOff() { return StoredConfigIsOne("Default"); }
+
+bool StoreAidSetting(bool aidOn) { return StoreConfigValue("Default", !aidOn); }
 
 } // namespace zova

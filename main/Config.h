@@ -1,9 +1,17 @@
 #pragma once
-// The one setting kept between runs: whether the play aid is on. Stored as the
+// The settings kept between runs: whether the play aid is on, stored as the
 // default value of Software/Zova_GASPERINDO/Config, "0" when the aid is on and
-// "1" when it is off.
+// "1" when it is off; and whether the optimal-play advice is on ("Conseils",
+// "1" when on).
 
 namespace zova {
+
+// Values under Config are the texts "0" and "1". True only when the stored
+// value named is exactly the text "1" ("Default" is the key's own value).
+bool StoredConfigIsOne(const char *name);
+// Writes "1" or "0" unless the store already holds that text. A store that
+// cannot be written is left as it is.
+bool StoreConfigValue(const char *name, bool one);
 
 // True only when the stored value is exactly the text "1". Anything else (no
 // store, no key, no value, another text, a value that is not text) is false.

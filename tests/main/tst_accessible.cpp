@@ -2,6 +2,7 @@
 // through Qt's accessibility interfaces as a screen reader's bridge would.
 
 #include "TestMain.h"
+#include "ScriptedDice.h"
 
 #include "engine/Game.h"
 #include "main/Unit1.h"
@@ -51,11 +52,7 @@ private slots:
     {
         rolls.clear();
         form = std::make_unique<TForm1>();
-        form->game().setRoll([this] {
-            const int v = rolls.front();
-            rolls.pop_front();
-            return v;
-        });
+        form->game().setRoll(QueuedRoll(rolls));
     }
     void cleanup() { form.reset(); }
 

@@ -2,6 +2,7 @@
 // the best play once the table is ready, and nothing at all when off.
 
 #include "TestMain.h"
+#include "ScriptedDice.h"
 
 #include "main/Advice.h"
 #include "main/StrategyCache.h"
@@ -109,12 +110,7 @@ private slots:
         QFile::remove(OpenUserStore()->fileName());
         rolls.clear();
         form = std::make_unique<TForm1>();
-        form->game().setRoll([this] {
-            const int v = rolls.empty() ? 1 : rolls.front();
-            if (!rolls.empty())
-                rolls.pop_front();
-            return v;
-        });
+        form->game().setRoll(QueuedRoll(rolls));
         form->LoadConfig();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -229,6 +225,9 @@ private slots:
         QVERIFY2(QRegularExpression(QStringLiteral("^Espérance : \\d+,\\d$")).match(text).hasMatch(), qPrintable(text));
         QCOMPARE(QString(text).remove(0, 12).replace(',', '.').toDouble(),
                  std::round(board()->advice().expected * 10) / 10);
+        // Screen readers hear the same advice.
+        QCOMPARE(board()->accessibleName(), text);
+        QCOMPARE(board()->accessibleDescription(), QStringLiteral("Conseil : garder les dés n°1, 2, 3"));
 
         // Five sixes held after the next throw: stopping is best, with Zova to fill.
         form->game().ToggleHold(1);
@@ -237,9 +236,11 @@ private slots:
         throwDice({1, 1, 1, 6, 6});
         img = picture();
         QVERIFY(frameColour(img, {w<QPushButton>("Button2")}, 3) == mark);
+        QCOMPARE(board()->accessibleDescription(), QStringLiteral("Conseil : ARRETER"));
         form->game().StopThrowing();
         img = picture();
         QCOMPARE(board()->advice().bestContract, int(Zova));
+        QCOMPARE(board()->accessibleDescription(), QStringLiteral("Conseil : ") + w<QLabel>("Label21")->text());
         QVERIFY(frameColour(img, {w<QLabel>("Label21")}, 2) == mark);
         QVERIFY(frameColour(img, {w<QLabel>("Label22")}, 2) != mark);
     }

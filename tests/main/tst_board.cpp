@@ -1,6 +1,7 @@
 // The game board driven through its controls, as a player would.
 
 #include "TestMain.h"
+#include "ScriptedDice.h"
 #include "PicturedButtonsStyle.h"
 
 #include "engine/Game.h"
@@ -69,12 +70,7 @@ private slots:
     {
         rolls.clear();
         form = std::make_unique<TForm1>();
-        form->game().setRoll([this] {
-            const int v = rolls.empty() ? 1 : rolls.front();
-            if (!rolls.empty())
-                rolls.pop_front();
-            return v;
-        });
+        form->game().setRoll(QueuedRoll(rolls));
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }

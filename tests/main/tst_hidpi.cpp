@@ -3,6 +3,7 @@
 // scaled smoothly for a fractional factor, pixel for pixel for a whole one.
 
 #include "TestMain.h"
+#include "ScriptedDice.h"
 
 #include "main/DiceFaces.h"
 #include "main/Unit1.h"
@@ -49,7 +50,7 @@ private slots:
 
         TForm1 form;
         std::deque<int> rolls{5, 5, 5, 5, 5};
-        form.game().setRoll([&rolls] { const int v = rolls.front(); rolls.pop_front(); return v; });
+        form.game().setRoll(QueuedRoll(rolls));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.Button1Click();

@@ -2,6 +2,7 @@
 // Return and the arrows do on each control, and where Esc hides the program.
 
 #include "TestMain.h"
+#include "ScriptedDice.h"
 
 #include "engine/Game.h"
 #include "main/Unit1.h"
@@ -38,12 +39,7 @@ private slots:
     {
         rolls.clear();
         form = std::make_unique<TForm1>();
-        form->game().setRoll([this] {
-            const int v = rolls.empty() ? 1 : rolls.front();
-            if (!rolls.empty())
-                rolls.pop_front();
-            return v;
-        });
+        form->game().setRoll(QueuedRoll(rolls));
         BossKey::instance()->setMainWindow(form.get());
         form->show();
         form->activateWindow();

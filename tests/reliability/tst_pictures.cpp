@@ -4,6 +4,7 @@
 // and the other faces still show.
 
 #include "TestMain.h"
+#include "ScriptedDice.h"
 
 #include "main/Unit1.h"
 
@@ -137,11 +138,7 @@ private slots:
 
         rolls.clear();
         form = std::make_unique<TForm1>();
-        form->game().setRoll([this] {
-            const int v = rolls.front();
-            rolls.pop_front();
-            return v;
-        });
+        form->game().setRoll(QueuedRoll(rolls));
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         const bool anyFaces = damage != QLatin1String("no folder");
