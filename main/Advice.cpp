@@ -2,8 +2,8 @@
 
 #include "main/Config.h"
 #include "main/StrategyCache.h"
+#include "platform/Accessible.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
@@ -26,6 +26,7 @@ AdviceBoard::AdviceBoard(QWidget *board, QAction *item, const Game &game,
     setObjectName(QStringLiteral("Conseils"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    SetAccessibleRole(this, QAccessible::StaticText);
     for (int i = 0; i < 5; ++i) {
         m_images[i] = board->findChild<QLabel *>(QStringLiteral("Image%1").arg(i + 1));
         m_values[i] = board->findChild<QLabel *>(QStringLiteral("Label%1").arg(i + 6));
@@ -112,16 +113,8 @@ void AdviceBoard::refresh()
     }
     m_advice = m_strategy.advise(m_game.state());
     // Screen readers get the marks in words.
-    const QString name = expectationText();
-    const QString description = adviceText();
-    if (name != accessibleName() || description != accessibleDescription()) {
-        setAccessibleName(name);
-        setAccessibleDescription(description);
-        QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&nameChanged);
-        QAccessibleEvent descriptionChanged(this, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&descriptionChanged);
-    }
+    SetAccessibleName(this, expectationText());
+    SetAccessibleDescription(this, adviceText());
     update();
 }
 
