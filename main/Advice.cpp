@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 namespace zova {
 
@@ -59,7 +60,13 @@ void AdviceBoard::LoadSetting()
         return;
     m_on = true;
     m_item->setChecked(true);
-    startBuilding();
+    // At start-up the table is read once the board has been drawn, so that
+    // reading it never competes with the board's first showing.
+    if (parentWidget()->isVisible())
+        startBuilding();
+    else
+        m_buildAfterFirstPaint = true;
+    m_item->setText(m_itemText + QStringLiteral(" (préparation…)"));
     showState();
 }
 
@@ -195,6 +202,13 @@ bool AdviceBoard::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
+    if (watched == parentWidget() && event->type() == QEvent::Paint && m_buildAfterFirstPaint) {
+        m_buildAfterFirstPaint = false;
+        QTimer::singleShot(0, this, [this] {
+            if (m_on)
+                startBuilding();
+        });
+    }
     return QWidget::eventFilter(watched, event);
 }
 

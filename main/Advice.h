@@ -75,6 +75,7 @@ private:
     QLabel *m_bonusCaption = nullptr;
     QString m_itemText;
     bool m_on = false;
+    bool m_buildAfterFirstPaint = false; // stored on: read the table once the board shows
     Strategy m_strategy;
     QPointer<QThread> m_builder;
     Advice m_advice;
