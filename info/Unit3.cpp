@@ -1,7 +1,7 @@
 #include "info/Unit3.h"
 #include "ui_Unit3.h"
 
-#include "info/Placement.h"
+#include "platform/Dialogs.h"
 #include "platform/PixelFonts.h"
 #include "platform/BossKey.h"
 #include "platform/Modal.h"

@@ -1,7 +1,7 @@
 #include "info/Unit4.h"
 #include "ui_Unit4.h"
 
-#include "info/Placement.h"
+#include "platform/Dialogs.h"
 #include "info/RulesText.h"
 #include "platform/PixelFonts.h"
 #include "platform/BossKey.h"

@@ -290,7 +290,15 @@ bool TForm1::IsNoControl(QWidget *focus) const
         return true;
     if (focus == ui->MainMenu1 || ui->MainMenu1->isAncestorOf(focus))
         return true;
-    return std::find(m_labels.begin(), m_labels.end(), focus) != m_labels.end();
+    return RowOf(focus) != 0;
+}
+
+int TForm1::RowOf(const QObject *w) const
+{
+    for (int id = 1; id <= ContractCount; ++id)
+        if (w && m_labels[id] == w)
+            return id;
+    return 0;
 }
 
 bool TForm1::RowKeyPress(int id, QKeyEvent *event)
@@ -378,18 +386,16 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         }
-        for (int id = 1; id <= ContractCount; ++id)
-            if (watched == m_labels[id])
-                return RowKeyPress(id, ke);
+        if (const int id = RowOf(watched))
+            return RowKeyPress(id, ke);
         break;
     }
     case QEvent::FocusIn: {
         // Reached by the keyboard, a row shows its points as under the pointer.
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-            for (int id = 1; id <= ContractCount; ++id)
-                if (watched == m_labels[id])
-                    m_game.PreviewContract(id);
+            if (const int id = RowOf(watched))
+                m_game.PreviewContract(id);
         break;
     }
     case QEvent::Paint:
@@ -469,7 +475,7 @@ void TForm1::HighlightBestContracts()
     DescribeForAssistiveTools();
     // The keyboard starts on the best row rather than the first open one.
     QWidget *focus = focusWidget();
-    const bool onRow = std::find(m_labels.begin(), m_labels.end(), focus) != m_labels.end();
+    const bool onRow = !focus || RowOf(focus) != 0; // no focus at all counts as on the rows
     if (onRow && m_game.state().phase == TurnPhase::Choosing)
         for (int id : m_rowOrder)
             if (m_lime[id]) {

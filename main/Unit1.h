@@ -77,6 +77,8 @@ private:
     // contract rows (labels, which take no focus on the original board) count
     // as none.
     bool IsNoControl(QWidget *focus) const;
+    // The contract whose row `w` is, or 0.
+    int RowOf(const QObject *w) const;
     // Names, roles and states for assistive tools (Unit1Accessible.cpp).
     void SetUpAccessibility();
     void DescribeForAssistiveTools();

@@ -11,6 +11,9 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include <array>
+#include <utility>
+
 using namespace zova;
 
 namespace {
@@ -26,6 +29,13 @@ QString ShortCaption(const QString &caption)
 {
     const int paren = caption.indexOf(QStringLiteral(" ("));
     return paren < 0 ? caption : caption.left(paren);
+}
+
+// The displays: each caption with the value it names.
+std::array<std::pair<QLabel *, QLabel *>, 6> CaptionedValues(const Ui::TForm1 *ui)
+{
+    return {{{ui->Label23, ui->Label24}, {ui->Label25, ui->Label26}, {ui->Label27, ui->Label28},
+             {ui->Label33, ui->Label34}, {ui->Label31, ui->Label32}, {ui->Label35, ui->Label36}}};
 }
 
 } // namespace
@@ -52,12 +62,8 @@ void TForm1::SetUpAccessibility()
     }
     FoldAccessible(ui->Image6);
     // Each caption is tied to its value, which carries both.
-    ui->Label23->setBuddy(ui->Label24);
-    ui->Label25->setBuddy(ui->Label26);
-    ui->Label27->setBuddy(ui->Label28);
-    ui->Label33->setBuddy(ui->Label34);
-    ui->Label31->setBuddy(ui->Label32);
-    ui->Label35->setBuddy(ui->Label36);
+    for (const auto &[caption, value] : CaptionedValues(ui))
+        caption->setBuddy(value);
     ui->Panel3->setAccessibleName(ui->Label35->text());
 }
 
@@ -81,11 +87,7 @@ void TForm1::DescribeForAssistiveTools()
         zova::SetAccessibleDescription(row, state);
     }
     // "SCORE : 42": the caption without its colon, then the value.
-    const std::pair<QLabel *, QLabel *> displays[] = {
-        {ui->Label23, ui->Label24}, {ui->Label25, ui->Label26}, {ui->Label27, ui->Label28},
-        {ui->Label33, ui->Label34}, {ui->Label31, ui->Label32}, {ui->Label35, ui->Label36},
-    };
-    for (const auto &[caption, value] : displays) {
+    for (const auto &[caption, value] : CaptionedValues(ui)) {
         QString name = caption->text();
         if (name.endsWith(QLatin1Char(':')))
             name.chop(1);
