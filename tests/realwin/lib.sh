@@ -89,6 +89,15 @@ rw_wait() { # rw_wait SECONDS WHAT COMMAND...: polls until COMMAND succeeds
     done
 }
 
+rw_wait_quietly() { # rw_wait_quietly SECONDS COMMAND...: as rw_wait, false on time-out
+    local deadline=$(($(date +%s%N) + $1 * 1000000000))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
 rw_need_tools() {
     local t missing=()
     for t in Xvfb xauth openbox trayer xdotool xwininfo xprop xdpyinfo import compare convert mcookie; do

@@ -28,7 +28,7 @@ rw_start p
 pid=$RW_PID
 main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
 
-actions=0 aid_switches=0 restores=0 windows_seen=0 game_ends=0 started=$(date +%s)
+actions=0 aid_switches=0 restores=0 windows_seen=0 game_ends=0 fallback_menus=0 started=$(date +%s)
 
 alive() { kill -0 "$pid" 2>/dev/null && ! rw_ended "$pid" || rw_fail "the program died (after $actions actions)"; }
 
@@ -163,6 +163,18 @@ menu() { # menu LETTER [help]: an item of "&Options", or of "&?" with help
     settle
     rw_activate "$main"
     xdotool key alt+o
+    if ! rw_wait_quietly 2 rw_popup "$pid"; then
+        # A secondary window opened and closed again by the keys of one
+        # batch, within a few milliseconds, can leave the X focus on the
+        # board while Qt (xcb) counts no window as active: Alt shortcuts
+        # then stay dead until the next click, as a player would make. The
+        # keyboard path to the menus is tested in the focus and boss-key
+        # cases; here the menu is opened by a click on its title.
+        local x y
+        read -r x y _ < <(rw_geometry "$main")
+        xdotool mousemove $((x + 20)) $((y + 8)) click 1
+        fallback_menus=$((fallback_menus + 1))
+    fi
     rw_wait 10 "the Options menu" rw_popup "$pid"
     if [ "${2:-}" = help ]; then xdotool key Right "$1"; else xdotool key "$1"; fi
     actions=$((actions + 1))
@@ -202,7 +214,7 @@ for op in "${OPS[@]}"; do
 done
 flush
 settle
-rw_log "$actions actions, $windows_seen secondary windows, $game_ends game ends, $restores restores, $aid_switches play-aid switches in $(($(date +%s) - started)) s"
+rw_log "$actions actions, $windows_seen secondary windows, $game_ends game ends, $restores restores, $aid_switches play-aid switches, $fallback_menus menus opened by a click in $(($(date +%s) - started)) s"
 [ "$actions" -ge "$COUNT" ] || rw_fail "only $actions actions"
 
 menu q
