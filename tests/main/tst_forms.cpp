@@ -3,6 +3,7 @@
 // that every way of reaching one finds the same window in the same state.
 
 #include "TestMain.h"
+#include "WholeGame.h"
 
 #include "info/Unit3.h"
 #include "info/Unit4.h"
@@ -17,7 +18,6 @@
 #include <QMessageBox>
 #include <QTextEdit>
 
-#include <random>
 
 using namespace zova;
 
@@ -71,20 +71,6 @@ class FormsTest : public QObject {
         QCOMPARE(QApplication::activeModalWidget(), Made(window));
     }
 
-    void playWholeGame()
-    {
-        auto dice = std::make_shared<std::mt19937>(11);
-        Form1->game().setRoll([dice] { return int((*dice)() % 6) + 1; });
-        for (int turn = 0; turn < 13; ++turn) {
-            for (int t = 0; t < 3; ++t)
-                Form1->Button1Click();
-            int id = 1;
-            while (!Form1->game().state().isOpen(id))
-                ++id;
-            Form1->ContractClick(id);
-        }
-    }
-
 private slots:
     void init()
     {
@@ -133,7 +119,7 @@ private slots:
         QFETCH(QString, path);
 
         if (path == QLatin1String("end of game")) {
-            playWholeGame();
+            PlayWholeGame(Form1, 11);
             QVERIFY(Form2);
             QTRY_VERIFY_WITH_TIMEOUT(Form2->isVisible(), 5000);
             QCOMPARE(Form2->Label7->text(), QStringLiteral("New"));

@@ -7,6 +7,7 @@
 // store keep each other's rows, and a failed save names its real cause.
 
 #include "TestMain.h"
+#include "WholeGame.h"
 
 #include "main/Forms.h"
 #include "main/Unit1.h"
@@ -196,19 +197,9 @@ private slots:
         }
         QCOMPARE(!Form1->findChild<QAction *>(QStringLiteral("AideJeu1"))->isChecked(), aidOff);
 
-        // A whole game, three throws a turn and the first open row.
-        auto dice = std::make_shared<std::mt19937>(5);
-        Form1->game().setRoll([dice] { return int((*dice)() % 6) + 1; });
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        for (int turn = 0; turn < 13; ++turn) {
-            for (int t = 0; t < 3; ++t)
-                Form1->Button1Click();
-            int id = 1;
-            while (!Form1->game().state().isOpen(id))
-                ++id;
-            Form1->ContractClick(id);
-        }
+        PlayWholeGame(Form1, 5);
         QTRY_VERIFY_WITH_TIMEOUT(Form2->isVisible(), 5000);
         const int final = Form1->findChild<QLabel *>(QStringLiteral("Label24"))->text().toInt();
         QLineEdit *field = nullptr;
