@@ -4,12 +4,12 @@
 
 #include "main/Forms.h"
 #include "main/Unit1.h"
-#include "platform/AppIdentity.h"
-#include "platform/Application.h"
-#include "platform/BossKey.h"
-#include "platform/PlainMessage.h"
-#include "platform/SignalCloser.h"
-#include "platform/SingleInstance.h"
+#include "platform/desktop/AppIdentity.h"
+#include "platform/desktop/Application.h"
+#include "platform/desktop/BossKey.h"
+#include "platform/widgets/PlainMessage.h"
+#include "platform/desktop/SignalCloser.h"
+#include "platform/desktop/SingleInstance.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "info/PointsMessage.h"
 
 #include "info/RulesText.h"
-#include "platform/PlainMessage.h"
+#include "platform/widgets/PlainMessage.h"
 
 #include <QMessageBox>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "info/Unit3.h"
 #include "ui_Unit3.h"
 
-#include "platform/Dialogs.h"
-#include "platform/PixelFonts.h"
-#include "platform/BossKey.h"
-#include "platform/Modal.h"
-#include "platform/ScrollingCredits.h"
+#include "platform/desktop/Dialogs.h"
+#include "platform/widgets/PixelFonts.h"
+#include "platform/desktop/BossKey.h"
+#include "platform/desktop/Modal.h"
+#include "platform/widgets/ScrollingCredits.h"
 
 #include <QDesktopServices>
 #include <QImageReader>

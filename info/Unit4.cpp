@@ -1,11 +1,11 @@
 #include "info/Unit4.h"
 #include "ui_Unit4.h"
 
-#include "platform/Dialogs.h"
+#include "platform/desktop/Dialogs.h"
 #include "info/RulesText.h"
-#include "platform/PixelFonts.h"
-#include "platform/BossKey.h"
-#include "platform/Modal.h"
+#include "platform/widgets/PixelFonts.h"
+#include "platform/desktop/BossKey.h"
+#include "platform/desktop/Modal.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>

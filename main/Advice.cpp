@@ -2,7 +2,7 @@
 
 #include "main/Config.h"
 #include "main/StrategyCache.h"
-#include "platform/Accessible.h"
+#include "platform/desktop/Accessible.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "main/Config.h"
 
-#include "platform/UserStore.h"
+#include "platform/store/UserStore.h"
 
 namespace zova {
 

@@ -1,7 +1,7 @@
 #include "main/DiceFaces.h"
 
 #include "main/FaceFolders.h"
-#include "platform/RegularFile.h"
+#include "platform/store/RegularFile.h"
 
 #include <QFile>
 #include <QImage>

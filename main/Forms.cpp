@@ -3,7 +3,7 @@
 #include "info/Unit3.h"
 #include "info/Unit4.h"
 #include "main/Unit1.h"
-#include "platform/BossKey.h"
+#include "platform/desktop/BossKey.h"
 #include "scores/Unit2.h"
 
 #include <QLabel>

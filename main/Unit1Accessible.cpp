@@ -5,8 +5,8 @@
 #include "ui_Unit1.h"
 
 #include "engine/Contracts.h"
-#include "platform/Accessible.h"
-#include "platform/VrLed.h"
+#include "platform/desktop/Accessible.h"
+#include "platform/widgets/VrLed.h"
 
 #include <QCheckBox>
 #include <QLabel>

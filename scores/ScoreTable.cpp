@@ -1,7 +1,7 @@
 #include "scores/ScoreTable.h"
 
-#include "platform/RegularFile.h"
-#include "platform/UserStore.h"
+#include "platform/store/RegularFile.h"
+#include "platform/store/UserStore.h"
 
 #include <QDir>
 #include <QFileInfo>

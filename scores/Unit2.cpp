@@ -1,8 +1,8 @@
 #include "scores/Unit2.h"
 
-#include "platform/PixelFonts.h"
-#include "platform/BossKey.h"
-#include "platform/Modal.h"
+#include "platform/widgets/PixelFonts.h"
+#include "platform/desktop/BossKey.h"
+#include "platform/desktop/Modal.h"
 #include "scores/PrintableText.h"
 #include "ui_Unit2.h"
 

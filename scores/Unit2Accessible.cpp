@@ -3,7 +3,7 @@
 
 #include "scores/Unit2.h"
 
-#include "platform/Accessible.h"
+#include "platform/desktop/Accessible.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 //   REFUSED    another copy runs; then ANSWERED or UNANSWERED
 // A running copy ends when stdin closes (--until-eof) or after --hold ms.
 
-#include "platform/SingleInstance.h"
+#include "platform/desktop/SingleInstance.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

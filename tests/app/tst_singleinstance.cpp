@@ -3,7 +3,7 @@
 // (dbus-run-session), the way refused copies reach the running one.
 
 #include "TestMain.h"
-#include "platform/SingleInstance.h"
+#include "platform/desktop/SingleInstance.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -4,8 +4,8 @@
 #include "TestMain.h"
 
 #include "info/Unit3.h"
-#include "platform/BossKey.h"
-#include "platform/ScrollingCredits.h"
+#include "platform/desktop/BossKey.h"
+#include "platform/widgets/ScrollingCredits.h"
 
 #include <QImageReader>
 

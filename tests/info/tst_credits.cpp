@@ -2,8 +2,8 @@
 
 #include "TestMain.h"
 
-#include "platform/CreditLine.h"
-#include "platform/ScrollingCredits.h"
+#include "platform/widgets/CreditLine.h"
+#include "platform/widgets/ScrollingCredits.h"
 
 #include <QImage>
 #include <QPainter>

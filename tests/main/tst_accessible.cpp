@@ -7,7 +7,7 @@
 #include "engine/Game.h"
 #include "main/Unit1.h"
 #include "info/Unit3.h"
-#include "platform/ScrollingCredits.h"
+#include "platform/widgets/ScrollingCredits.h"
 #include "scores/Unit2.h"
 
 #include <QAccessible>

@@ -7,7 +7,7 @@
 #include "main/Advice.h"
 #include "main/StrategyCache.h"
 #include "main/Unit1.h"
-#include "platform/UserStore.h"
+#include "platform/store/UserStore.h"
 
 #include <QAction>
 #include <QCheckBox>

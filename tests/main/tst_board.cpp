@@ -6,8 +6,8 @@
 
 #include "engine/Game.h"
 #include "main/Unit1.h"
-#include "platform/BossKey.h"
-#include "platform/VrLed.h"
+#include "platform/desktop/BossKey.h"
+#include "platform/widgets/VrLed.h"
 
 #include <QAction>
 #include <QCheckBox>

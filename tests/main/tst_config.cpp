@@ -3,7 +3,7 @@
 #include "TestMain.h"
 
 #include "main/Unit1.h"
-#include "platform/UserStore.h"
+#include "platform/store/UserStore.h"
 
 #include <QAction>
 #include <QSettings>

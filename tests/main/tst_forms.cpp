@@ -9,8 +9,8 @@
 #include "info/Unit4.h"
 #include "main/Forms.h"
 #include "main/Unit1.h"
-#include "platform/BossKey.h"
-#include "platform/ScrollingCredits.h"
+#include "platform/desktop/BossKey.h"
+#include "platform/widgets/ScrollingCredits.h"
 #include "scores/Unit2.h"
 
 #include <QAction>

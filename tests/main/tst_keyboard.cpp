@@ -6,7 +6,7 @@
 
 #include "engine/Game.h"
 #include "main/Unit1.h"
-#include "platform/BossKey.h"
+#include "platform/desktop/BossKey.h"
 #include "scores/Unit2.h"
 
 #include <QCheckBox>

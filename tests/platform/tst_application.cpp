@@ -3,7 +3,7 @@
 
 #include "TestMain.h"
 
-#include "platform/Application.h"
+#include "platform/desktop/Application.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -2,9 +2,9 @@
 
 #include "TestMain.h"
 
-#include "platform/VrAnalogClock.h"
-#include "platform/VrClock.h"
-#include "platform/VrLed.h"
+#include "platform/widgets/VrAnalogClock.h"
+#include "platform/widgets/VrClock.h"
+#include "platform/widgets/VrLed.h"
 
 #include <QImage>
 #include <QtMath>

@@ -11,8 +11,8 @@
 
 #include "main/Forms.h"
 #include "main/Unit1.h"
-#include "platform/BossKey.h"
-#include "platform/UserStore.h"
+#include "platform/desktop/BossKey.h"
+#include "platform/store/UserStore.h"
 #include "scores/ScoreTable.h"
 #include "scores/Unit2.h"
 

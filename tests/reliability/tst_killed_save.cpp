@@ -4,7 +4,7 @@
 
 #include "TestMain.h"
 
-#include "platform/UserStore.h"
+#include "platform/store/UserStore.h"
 #include "scores/ScoreTable.h"
 
 #include <QProcess>

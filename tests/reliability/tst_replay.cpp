@@ -10,8 +10,8 @@
 
 #include "engine/Contracts.h"
 #include "main/Unit1.h"
-#include "platform/BossKey.h"
-#include "platform/VrLed.h"
+#include "platform/desktop/BossKey.h"
+#include "platform/widgets/VrLed.h"
 
 #include <QAction>
 #include <QHash>

@@ -2,7 +2,7 @@
 // Helpers shared by the score tests: set the per-user store to a given table
 // and read back what a fresh reader finds there.
 
-#include "platform/UserStore.h"
+#include "platform/store/UserStore.h"
 #include "scores/ScoreTable.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "platform/VrClock.h"
+#include "platform/widgets/VrClock.h"
 
 #include <QPainter>
 

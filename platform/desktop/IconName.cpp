@@ -1,4 +1,4 @@
-#include "platform/IconName.h"
+#include "platform/desktop/IconName.h"
 
 #include <QEvent>
 #include <QGuiApplication>

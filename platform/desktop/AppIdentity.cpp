@@ -1,6 +1,6 @@
-#include "platform/AppIdentity.h"
+#include "platform/desktop/AppIdentity.h"
 
-#include "platform/AppId.h"
+#include "platform/desktop/AppId.h"
 
 #include <QGuiApplication>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "platform/ScrollingCredits.h"
+#include "platform/widgets/ScrollingCredits.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "platform/CreditLine.h"
+#include "platform/widgets/CreditLine.h"
 
 namespace zova {
 

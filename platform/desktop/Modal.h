@@ -3,7 +3,7 @@
 // event loop: hiding the window (boss key) must not end it, and the caller's
 // remaining steps run from `closed` once the player has closed it.
 
-#include "platform/Dialogs.h"
+#include "platform/desktop/Dialogs.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "platform/Dialogs.h"
+#include "platform/desktop/Dialogs.h"
 
-#include "platform/BossKey.h"
+#include "platform/desktop/BossKey.h"
 
 #include <QGuiApplication>
 #include <QScreen>

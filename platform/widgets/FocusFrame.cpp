@@ -1,4 +1,4 @@
-#include "platform/FocusFrame.h"
+#include "platform/widgets/FocusFrame.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -6,7 +6,7 @@
 #include <QTime>
 #include <QWidget>
 
-#include "platform/SecondTicker.h"
+#include "platform/widgets/SecondTicker.h"
 
 #include <functional>
 

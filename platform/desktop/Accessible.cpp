@@ -1,8 +1,8 @@
-#include "platform/Accessible.h"
+#include "platform/desktop/Accessible.h"
 
-#include "platform/ScrollingCredits.h"
-#include "platform/VrAnalogClock.h"
-#include "platform/VrClock.h"
+#include "platform/widgets/ScrollingCredits.h"
+#include "platform/widgets/VrAnalogClock.h"
+#include "platform/widgets/VrClock.h"
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>

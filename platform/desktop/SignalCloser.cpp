@@ -1,4 +1,4 @@
-#include "platform/SignalCloser.h"
+#include "platform/desktop/SignalCloser.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "platform/SecondTicker.h"
+#include "platform/widgets/SecondTicker.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "platform/VrAnalogClock.h"
+#include "platform/widgets/VrAnalogClock.h"
 
-#include "platform/VrClock.h"
+#include "platform/widgets/VrClock.h"
 
 #include <QPainter>
 #include <QPolygonF>

@@ -2,8 +2,8 @@
 
 #ifndef Q_OS_WIN
 
-#include "platform/AppId.h"
-#include "platform/ForwardChannel.h"
+#include "platform/desktop/AppId.h"
+#include "platform/desktop/ForwardChannel.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

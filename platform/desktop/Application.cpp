@@ -1,6 +1,6 @@
-#include "platform/Application.h"
+#include "platform/desktop/Application.h"
 
-#include "platform/PlainMessage.h"
+#include "platform/widgets/PlainMessage.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "platform/SingleInstance.h"
+#include "platform/desktop/SingleInstance.h"
 
-#include "platform/ForwardChannel.h"
+#include "platform/desktop/ForwardChannel.h"
 
 #include <QCoreApplication>
 #include <QDir>

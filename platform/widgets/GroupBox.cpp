@@ -1,4 +1,4 @@
-#include "platform/GroupBox.h"
+#include "platform/widgets/GroupBox.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "platform/PixelFonts.h"
+#include "platform/widgets/PixelFonts.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "platform/PlainMessage.h"
+#include "platform/widgets/PlainMessage.h"
 
 #include <QLabel>
 #include <QMessageBox>

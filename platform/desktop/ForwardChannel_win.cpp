@@ -2,7 +2,7 @@
 
 #if defined(Q_OS_WIN) || defined(ZOVA_LOCAL_CHANNEL)
 
-#include "platform/ForwardChannel.h"
+#include "platform/desktop/ForwardChannel.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

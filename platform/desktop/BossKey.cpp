@@ -1,4 +1,4 @@
-#include "platform/BossKey.h"
+#include "platform/desktop/BossKey.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "platform/RegularFile.h"
+#include "platform/store/RegularFile.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "platform/VrLed.h"
+#include "platform/widgets/VrLed.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 // again, while Animate is on. Everything is painted in paintEvent on an
 // opaque widget, so each new picture replaces the last one without flicker.
 
-#include "platform/CreditLine.h"
+#include "platform/widgets/CreditLine.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
-#include "platform/UserStore.h"
+#include "platform/store/UserStore.h"
 
-#include "platform/RegularFile.h"
+#include "platform/store/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
