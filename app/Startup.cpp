@@ -7,6 +7,7 @@
 #include "platform/desktop/AppIdentity.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/BossKey.h"
+#include "platform/desktop/BundledFonts.h"
 #include "platform/widgets/PlainMessage.h"
 #include "platform/desktop/SignalCloser.h"
 #include "platform/desktop/SingleInstance.h"
@@ -80,6 +81,7 @@ int RunZova(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral("1.1.0.0"));
     QApplication::setOrganizationName(QStringLiteral("GASPERINDO"));
     SetAppIdentity();
+    ProvideNarrowFace();
     // The board closes the program itself; hidden windows must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     try {

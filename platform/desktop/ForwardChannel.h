@@ -1,7 +1,7 @@
 #pragma once
 // How a refused copy asks the running one to come forward: over the user's
-// session bus where there is one (Linux and other free desktops), over a
-// local server on Windows. Only a convenience: the lock decides which copy
+// session bus where there is one (Linux and other free desktops), by a
+// window message on Windows. Only a convenience: the lock decides which copy
 // runs, and without the channel the running copy is simply not brought
 // forward.
 
@@ -30,7 +30,7 @@ public:
     // for a copy that holds the lock but does not answer yet.
     virtual bool ask(int timeoutMs) = 0;
 
-    // Where requests go: a bus name, or a server name.
+    // Where requests go: a bus name, or a window class name.
     virtual QString address() const = 0;
 };
 

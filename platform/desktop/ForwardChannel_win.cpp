@@ -1,190 +1,140 @@
 #include <QtGlobal>
 
-#if defined(Q_OS_WIN) || defined(ZOVA_LOCAL_CHANNEL)
+#ifdef Q_OS_WIN
+
+// Windows: the running copy keeps a hidden window of a class named after the
+// program; a refused copy finds it and sends it one registered message. The
+// answer of the message is the acknowledgement. Plain Win32, so the program
+// needs no network module for it.
 
 #include "platform/desktop/ForwardChannel.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+
+#include <windows.h>
 
 namespace zova {
 
 namespace {
 
-// One line each way: the refused copy asks, the running one acknowledges.
-constexpr char RaiseRequest[] = "raise";
-constexpr char RaiseAnswer[] = "ok";
-// Connecting either works at once or fails at once; the margin only covers
-// a full backlog.
-constexpr int AnswerCheckMs = 500;
-// Between attempts to reach a copy that holds the lock but is not listening
-// yet (it took the lock a moment ago).
-constexpr int ConnectRetryMs = 25;
-// A client that has not sent its request line by then is dropped.
-constexpr int ClientTimeoutMs = 2000;
-// Longest request line accepted, newline included.
-constexpr int MaxRequestBytes = 64;
-// Clients served at the same time; more are dropped at once.
-constexpr int MaxClients = 32;
+// Returned by the running copy's window procedure: anything else (0 from a
+// window that does not know the message) is no answer.
+constexpr LRESULT RaiseAnswer = 0x5A4F5641; // "ZOVA"
+// Between attempts to reach a copy that holds the mutex but has no window
+// yet (it started a moment ago).
+constexpr int FindRetryMs = 25;
 
-int RemainingMs(const QDeadlineTimer &deadline) { return int(qMax<qint64>(0, deadline.remainingTime())); }
-
-// True when something accepts connections there: a live copy listens.
-bool ServerAnswers(const QString &address)
+UINT RaiseMessage()
 {
-    QLocalSocket socket;
-    socket.connectToServer(address);
-    const bool answered = socket.waitForConnected(AnswerCheckMs);
-    socket.abort();
-    return answered;
+    static const UINT message = RegisterWindowMessageW(L"fr.gasperindo.zova.ComeForward");
+    return message;
 }
 
-class LocalChannel : public ForwardChannel {
+class WinChannel;
+
+LRESULT CALLBACK ChannelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+class WinChannel : public ForwardChannel {
 public:
-    explicit LocalChannel(const QString &name)
+    explicit WinChannel(const QString &name)
+        : m_className(QStringLiteral("%1_ComeForward").arg(name))
     {
-        // Private to the user; on Windows a pipe of that name.
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (!dir.isEmpty())
-            m_address = dir + QLatin1Char('/') + name + QStringLiteral(".socket");
     }
-    ~LocalChannel() override { close(); }
+    ~WinChannel() override { close(); }
 
     Opened open(std::function<void()> request) override
     {
-        if (m_address.isEmpty())
-            return Opened::Unavailable;
+        if (FindWindowW(classNameW(), nullptr))
+            return Opened::TakenByLive;
         m_request = std::move(request);
-        m_server = new QLocalServer;
-        // No socket options: with them Qt replaces an existing socket, which
-        // would take the place of a live copy's server.
-        if (!m_server->listen(m_address)) {
-            if (m_server->serverError() != QAbstractSocket::AddressInUseError) {
-                close();
-                return Opened::Unavailable;
-            }
-            if (ServerAnswers(m_address)) {
-                close();
-                return Opened::TakenByLive;
-            }
-            // Left by a crash. Only a socket is removed: a file of the player's
-            // that happens to bear the name stays, and the channel does without.
-            if (QFileInfo(m_address).isFile() || !QLocalServer::removeServer(m_address)
-                || !m_server->listen(m_address)) {
-                close();
-                return Opened::Unavailable;
-            }
-        }
-        QObject::connect(m_server, &QLocalServer::newConnection, m_server, [this] { acceptClients(); });
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = ChannelProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = classNameW();
+        if (!RegisterClassW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+            return Opened::Unavailable;
+        // A top-level window that is never shown: FindWindow sees it, the
+        // taskbar does not (message-only windows are not found by class).
+        m_window = CreateWindowExW(WS_EX_TOOLWINDOW, classNameW(), L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                   wc.hInstance, nullptr);
+        if (!m_window)
+            return Opened::Unavailable;
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         return Opened::Answering;
     }
 
     void close() override
     {
-        if (m_server) {
-            m_server->close();
-            delete m_server;
-            m_server = nullptr;
+        if (m_window) {
+            SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+            DestroyWindow(m_window);
+            m_window = nullptr;
+            UnregisterClassW(classNameW(), GetModuleHandleW(nullptr));
         }
     }
 
     bool ask(int timeoutMs) override
     {
-        if (m_address.isEmpty())
-            return false;
         const QDeadlineTimer deadline(qMax(0, timeoutMs));
-        QLocalSocket socket;
         for (;;) {
-            socket.connectToServer(m_address);
-            if (socket.waitForConnected(RemainingMs(deadline)))
-                break;
-            socket.abort();
+            if (HWND target = FindWindowW(classNameW(), nullptr)) {
+                // This copy was started by the player and so may hand the
+                // foreground on; without that, Windows only flashes the
+                // running copy's taskbar button.
+                DWORD pid = 0;
+                GetWindowThreadProcessId(target, &pid);
+                if (pid)
+                    AllowSetForegroundWindow(pid);
+                DWORD_PTR answer = 0;
+                const UINT waitMs = UINT(qMax<qint64>(1, deadline.remainingTime()));
+                if (SendMessageTimeoutW(target, RaiseMessage(), 0, 0, SMTO_ABORTIFHUNG, waitMs, &answer))
+                    return LRESULT(answer) == RaiseAnswer;
+                return false;
+            }
             if (deadline.hasExpired())
                 return false;
-            QThread::msleep(qMin(ConnectRetryMs, RemainingMs(deadline)));
+            QThread::msleep(ulong(qMin<qint64>(FindRetryMs, deadline.remainingTime())));
         }
-        socket.write(QByteArray(RaiseRequest) + '\n');
-        socket.flush();
-        while (socket.bytesToWrite() > 0) {
-            if (!socket.waitForBytesWritten(RemainingMs(deadline)))
-                return false;
-        }
-        while (!socket.canReadLine()) {
-            if (socket.bytesAvailable() >= MaxRequestBytes || deadline.hasExpired())
-                return false;
-            if (!socket.waitForReadyRead(RemainingMs(deadline)))
-                break; // the answer may have come with the close
-        }
-        return socket.canReadLine() && socket.readLine(MaxRequestBytes).trimmed() == RaiseAnswer;
     }
 
-    QString address() const override { return m_address; }
+    QString address() const override { return m_className; }
+
+    LRESULT handle(UINT msg)
+    {
+        if (msg != RaiseMessage())
+            return 0;
+        // Answer first, so the asking copy can end at once; the window work
+        // follows from the event loop.
+        QTimer::singleShot(0, [request = m_request] {
+            if (request)
+                request();
+        });
+        return RaiseAnswer;
+    }
 
 private:
-    void acceptClients()
-    {
-        while (QLocalSocket *client = m_server->nextPendingConnection()) {
-            QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            const auto clients = m_server->findChildren<QLocalSocket *>(Qt::FindDirectChildrenOnly);
-            if (client->state() != QLocalSocket::ConnectedState || clients.size() > MaxClients) {
-                client->abort();
-                client->deleteLater();
-                continue;
-            }
-            // One request line at most, never waited for long: whatever
-            // connects must not hold up the running copy.
-            client->setReadBufferSize(MaxRequestBytes);
-            QObject::connect(client, &QLocalSocket::readyRead, client, [this, client] { serveClient(client); });
-            QTimer::singleShot(ClientTimeoutMs, client, [client] {
-                client->abort();
-                client->deleteLater();
-            });
-            if (client->bytesAvailable() > 0)
-                serveClient(client);
-        }
-    }
+    const wchar_t *classNameW() const { return reinterpret_cast<const wchar_t *>(m_className.utf16()); }
 
-    void serveClient(QLocalSocket *client)
-    {
-        if (client->state() != QLocalSocket::ConnectedState)
-            return;
-        if (!client->canReadLine()) {
-            if (client->bytesAvailable() >= MaxRequestBytes) {
-                client->abort();
-                client->deleteLater();
-            }
-            return;
-        }
-        const QByteArray line = client->readLine(MaxRequestBytes).trimmed();
-        if (line != RaiseRequest) {
-            client->abort();
-            client->deleteLater();
-            return;
-        }
-        // Answer before the window work so the asking copy can end at once.
-        client->write(QByteArray(RaiseAnswer) + '\n');
-        client->disconnectFromServer();
-        QTimer::singleShot(0, m_server, [this] {
-            if (m_request)
-                m_request();
-        });
-    }
-
-    QString m_address;
-    QLocalServer *m_server = nullptr;
+    QString m_className;
+    HWND m_window = nullptr;
     std::function<void()> m_request;
 };
+
+LRESULT CALLBACK ChannelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == RaiseMessage())
+        if (auto *channel = reinterpret_cast<WinChannel *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+            return channel->handle(msg);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
 
 } // namespace
 
 std::unique_ptr<ForwardChannel> MakeForwardChannel(const QString &name)
 {
-    return std::make_unique<LocalChannel>(name);
+    return std::make_unique<WinChannel>(name);
 }
 
 } // namespace zova

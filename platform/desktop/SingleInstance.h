@@ -5,6 +5,7 @@
 // running one to come forward through a ForwardChannel (the session bus on
 // Linux). When the lock cannot be set up at all, the copy runs anyway and
 // says so once on standard error: a copy is never refused unless one runs.
+// On Windows the marker is the named mutex "ZOVA" (SingleInstance_win.cpp).
 
 #include <QObject>
 #include <QString>
@@ -59,6 +60,10 @@ private:
     QString m_problem;
     bool m_running = false;
     bool m_told = false;
+#ifdef Q_OS_WIN
+    // Windows: the named mutex that marks the running copy.
+    Qt::HANDLE m_mutex = nullptr;
+#endif
 };
 
 } // namespace zova

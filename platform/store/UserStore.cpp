@@ -44,7 +44,16 @@ bool CommitUserStore(QSettings &store)
 std::unique_ptr<QLockFile> LockUserStore()
 {
 #ifdef Q_OS_WIN
-    return nullptr;
+    // The registry has no lock of its own: a file in the user's local data
+    // folder serialises the saves of two copies.
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                        + QStringLiteral("/GASPERINDO");
+    if (!QDir().mkpath(dir))
+        return nullptr;
+    auto lock = std::make_unique<QLockFile>(dir + QStringLiteral("/ZOVA.save-lock"));
+    if (!lock->tryLock(5000))
+        return nullptr;
+    return lock;
 #else
     // Beside the store, under a name of its own: QSettings takes
     // "ZOVA.ini.lock" itself while it writes.

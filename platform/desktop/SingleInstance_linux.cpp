@@ -185,3 +185,4 @@ bool SingleInstance::askRunningToComeForward(int timeoutMs)
 }
 
 } // namespace zova
+
