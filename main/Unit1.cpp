@@ -173,6 +173,7 @@ TForm1::TForm1(QWidget *parent)
     SetUpAccessibility();
     m_game.setEvents(this);
     m_advice = new AdviceBoard(ui->centralwidget, ui->Conseils1, m_game, m_labels);
+    WatchAdviceForAssistiveTools();
     Changed();
 
     // Fixed size, centred on the screen's available area; at a large scale
@@ -551,4 +552,5 @@ void TForm1::Changed()
         m_advice->refresh();
     DescribeForAssistiveTools();
     FocusAtPhaseChange(before);
+    AnnounceChanges();
 }

@@ -12,7 +12,7 @@ namespace Ui { class TForm1; }
 class QLabel;
 class QCheckBox;
 class TVrLed;
-namespace zova { class AdviceBoard; }
+namespace zova { class AdviceBoard; class Announcer; }
 
 class TForm1 : public QMainWindow, private zova::GameEvents {
     Q_OBJECT
@@ -82,6 +82,11 @@ private:
     // Names, roles and states for assistive tools (Unit1Accessible.cpp).
     void SetUpAccessibility();
     void DescribeForAssistiveTools();
+    // What a screen reader says when the game moves: the dice of a throw, the
+    // points of a fill, the advice when it changes.
+    void AnnounceChanges();
+    void AnnounceAdvice();
+    void WatchAdviceForAssistiveTools();
 
     Ui::TForm1 *ui;
     zova::Game m_game;
@@ -94,4 +99,7 @@ private:
     zova::AdviceBoard *m_advice = nullptr; // "Conseils"
     std::array<int, zova::ContractCount> m_rowOrder{}; // ContractIds top to bottom
     zova::TurnPhase m_phase = zova::TurnPhase::AwaitingThrow;
+    zova::Announcer *m_announcer = nullptr;
+    zova::GameState m_announced;   // the game as last told
+    QString m_announcedAdvice;
 };

@@ -5,9 +5,12 @@
 #include "ui_Unit1.h"
 
 #include "engine/Contracts.h"
+#include "main/Advice.h"
 #include "platform/desktop/Accessible.h"
+#include "platform/desktop/Announcer.h"
 #include "platform/widgets/VrLed.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 
@@ -53,7 +56,6 @@ void TForm1::SetUpAccessibility()
         // The heading and the value under the picture are said by the die.
         FoldAccessible(findChild<QWidget *>(QStringLiteral("Label%1").arg(i + 1)));
         FoldAccessible(m_values[i]);
-        m_holds[i]->setAccessibleName(QStringLiteral("Garder le dé n°%1").arg(i + 1));
     }
     // The lamps say what the rows say; the bracket is decoration.
     for (int id = 1; id <= ContractCount; ++id) {
@@ -65,6 +67,16 @@ void TForm1::SetUpAccessibility()
     for (const auto &[caption, value] : CaptionedValues(ui))
         caption->setBuddy(value);
     ui->Panel3->setAccessibleName(ui->Label35->text());
+    m_announcer = new Announcer(ui->centralwidget);
+    m_announced = m_game.state();
+}
+
+void TForm1::WatchAdviceForAssistiveTools()
+{
+    // The advice also changes outside the game's moves: when its table
+    // arrives, and when "Conseils" is switched.
+    connect(m_advice, &AdviceBoard::ready, this, &TForm1::AnnounceAdvice);
+    connect(ui->Conseils1, &QAction::triggered, this, &TForm1::AnnounceAdvice);
 }
 
 void TForm1::DescribeForAssistiveTools()
@@ -73,6 +85,11 @@ void TForm1::DescribeForAssistiveTools()
     for (int i = 0; i < 5; ++i) {
         const QString what = s.dice[i] >= 1 ? QString::number(s.dice[i]) : QStringLiteral("pas encore lancé");
         zova::SetAccessibleName(m_images[i], QStringLiteral("Dé n°%1 : %2").arg(i + 1).arg(what));
+        // The pictures take no focus: the hold box, which does, says the value.
+        QString hold = QStringLiteral("Garder le dé n°%1").arg(i + 1);
+        if (s.dice[i] >= 1)
+            hold += QStringLiteral(" : ") + QString::number(s.dice[i]);
+        zova::SetAccessibleName(m_holds[i], hold);
     }
     const bool choosing = s.phase == TurnPhase::Choosing;
     for (int id = 1; id <= ContractCount; ++id) {
@@ -93,4 +110,38 @@ void TForm1::DescribeForAssistiveTools()
             name.chop(1);
         zova::SetAccessibleName(value, name.trimmed() + QStringLiteral(" : ") + value->text());
     }
+}
+
+void TForm1::AnnounceChanges()
+{
+    const GameState &s = m_game.state();
+    const GameState was = std::exchange(m_announced, s);
+    // A throw: the five dice, which no focused control shows.
+    if (s.throwCount > 0 && s.throwCount != was.throwCount) {
+        QStringList dice;
+        for (int v : s.dice)
+            dice << QString::number(v);
+        m_announcer->Announce(
+            QStringLiteral("Lancer %1 sur 3 : %2").arg(s.throwCount).arg(dice.join(QStringLiteral(", "))));
+    }
+    // A fill: the row's points and the new score (the bonus when it comes).
+    for (int id = 1; id <= ContractCount; ++id) {
+        if (!was.isOpen(id) || s.isOpen(id))
+            continue;
+        const int bonus = s.bonus - was.bonus;
+        QString line = ShortCaption(m_labels[id]->text()) + QStringLiteral(" : ") + Points(s.total - was.total - bonus);
+        if (bonus > 0)
+            line += QStringLiteral(", BONUS : ") + QString::number(bonus);
+        m_announcer->Announce(line + QStringLiteral(", SCORE : ") + QString::number(s.total));
+    }
+    AnnounceAdvice();
+}
+
+void TForm1::AnnounceAdvice()
+{
+    const QString advice = m_advice ? m_advice->adviceText() : QString();
+    if (advice == m_announcedAdvice)
+        return;
+    m_announcedAdvice = advice;
+    m_announcer->Announce(advice);
 }

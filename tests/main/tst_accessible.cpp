@@ -7,6 +7,7 @@
 #include "engine/Game.h"
 #include "main/Unit1.h"
 #include "info/Unit3.h"
+#include "platform/desktop/Announcer.h"
 #include "platform/widgets/ScrollingCredits.h"
 #include "scores/Unit2.h"
 
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 
 #include <deque>
 #include <memory>
@@ -39,6 +41,15 @@ class AccessibleTest : public QObject {
 
     std::unique_ptr<TForm1> form;
     std::deque<int> rolls;
+    std::unique_ptr<QSignalSpy> said; // the board's spoken lines
+
+    QStringList saidLines() const
+    {
+        QStringList lines;
+        for (const QList<QVariant> &args : *said)
+            lines << args.first().toString();
+        return lines;
+    }
 
     template <typename T> T *w(const char *name) { return form->findChild<T *>(QLatin1String(name)); }
     void throwDice(std::initializer_list<int> five)
@@ -53,8 +64,13 @@ private slots:
         rolls.clear();
         form = std::make_unique<TForm1>();
         form->game().setRoll(QueuedRoll(rolls));
+        said = std::make_unique<QSignalSpy>(form->findChild<Announcer *>(), &Announcer::announced);
     }
-    void cleanup() { form.reset(); }
+    void cleanup()
+    {
+        said.reset();
+        form.reset();
+    }
 
     // A contract row is a button named by its caption, described by its
     // state; while choosing it says its points, the best ones "meilleur choix".
@@ -108,14 +124,19 @@ private slots:
         QCOMPARE(Iface(w<QLabel>("Image3"))->text(QAccessible::Name), QStringLiteral("Dé n°3 : 3"));
         QCOMPARE(Iface(w<QLabel>("Image5"))->text(QAccessible::Name), QStringLiteral("Dé n°5 : 6"));
 
+        // The hold box, which takes the focus where the picture does not,
+        // says the value too.
         QAccessibleInterface *hold = Iface(w<QCheckBox>("CheckBox2"));
-        QCOMPARE(hold->text(QAccessible::Name), QStringLiteral("Garder le dé n°2"));
+        QCOMPARE(hold->text(QAccessible::Name), QStringLiteral("Garder le dé n°2 : 2"));
         QVERIFY(!hold->state().checked);
         form->ImageClick(2);
         QVERIFY(hold->state().checked);
+        throwDice({5, 5, 5, 5, 5}); // the held die keeps its 2
+        QCOMPARE(hold->text(QAccessible::Name), QStringLiteral("Garder le dé n°2 : 2"));
+        QCOMPARE(Iface(w<QCheckBox>("CheckBox1"))->text(QAccessible::Name), QStringLiteral("Garder le dé n°1 : 5"));
 
         QCOMPARE(Iface(w<QLabel>("Label26"))->text(QAccessible::Name), QStringLiteral("TOUR N° : 1 / 13"));
-        QCOMPARE(Iface(w<QLabel>("Label28"))->text(QAccessible::Name), QStringLiteral("LANCE N° : 1 / 3"));
+        QCOMPARE(Iface(w<QLabel>("Label28"))->text(QAccessible::Name), QStringLiteral("LANCE N° : 2 / 3"));
         QCOMPARE(Iface(w<QLabel>("Label24"))->text(QAccessible::Name), QStringLiteral("SCORE : 0"));
         QCOMPARE(w<QLabel>("Label23")->buddy(), w<QWidget>("Label24"));
 
@@ -125,6 +146,66 @@ private slots:
         const QStringList inDice = ChildNames(Iface(w<QWidget>("GroupBox1")));
         QVERIFY(!inDice.contains(QString()));
         QCOMPARE(inDice.filter(QStringLiteral("dé n°1"), Qt::CaseInsensitive).size(), 2); // picture and hold box
+    }
+
+    // Before any throw the hold boxes have no value to say.
+    void holdBoxesBeforeAThrow()
+    {
+        for (int n = 1; n <= 5; ++n)
+            QCOMPARE(Iface(form->findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(n)))->text(QAccessible::Name),
+                     QStringLiteral("Garder le dé n°%1").arg(n));
+        QVERIFY(said->isEmpty());
+    }
+
+    // What is said without the focus moving, as a notification that comes
+    // up: each throw's dice, and each fill's points with the new score.
+    void spokenMoves_data()
+    {
+        QTest::addColumn<QList<int>>("dice");   // 5 per throw
+        QTest::addColumn<int>("stopAfter");     // throws before ARRETER (3: none needed)
+        QTest::addColumn<int>("row");           // ContractId filled; 0: none
+        QTest::addColumn<int>("upperBefore");   // upper-section sum before the fill
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("one throw") << QList<int>{1, 2, 3, 4, 6} << 0 << 0 << 0
+                                   << QStringList{"Lancer 1 sur 3 : 1, 2, 3, 4, 6"};
+        QTest::newRow("three throws, a full")
+            << QList<int>{1, 1, 1, 1, 1, 6, 6, 6, 6, 6, 2, 2, 2, 5, 5} << 3 << int(Full) << 0
+            << QStringList{"Lancer 1 sur 3 : 1, 1, 1, 1, 1", "Lancer 2 sur 3 : 6, 6, 6, 6, 6",
+                           "Lancer 3 sur 3 : 2, 2, 2, 5, 5", "Full : 25 points, SCORE : 25"};
+        QTest::newRow("stopped, nothing scored") << QList<int>{2, 2, 3, 4, 6} << 1 << int(Un) << 0
+                                                 << QStringList{"Lancer 1 sur 3 : 2, 2, 3, 4, 6", "Un : 0 point, SCORE : 0"};
+        QTest::newRow("the bonus with the fill")
+            << QList<int>{6, 6, 6, 6, 1} << 1 << int(Six) << 40
+            << QStringList{"Lancer 1 sur 3 : 6, 6, 6, 6, 1", "Six : 24 points, BONUS : 30, SCORE : 54"};
+    }
+    void spokenMoves()
+    {
+        QFETCH(QList<int>, dice);
+        QFETCH(int, stopAfter);
+        QFETCH(int, row);
+        QFETCH(int, upperBefore);
+        QFETCH(QStringList, lines);
+        // Earlier contracts worth upperBefore, as far as the bonus goes.
+        form->game().state().upperSum = upperBefore;
+        for (int i = 0; i < dice.size(); i += 5) {
+            throwDice({dice[i], dice[i + 1], dice[i + 2], dice[i + 3], dice[i + 4]});
+            // Each throw is said on its own, once the board has settled.
+            QTRY_COMPARE(said->size(), i / 5 + 1);
+            QCOMPARE(saidLines().last(), lines[i / 5]);
+            if (i / 5 + 1 == stopAfter)
+                form->Button2Click();
+        }
+        if (row) {
+            form->ContractClick(row);
+            QTRY_COMPARE(saidLines(), lines);
+        }
+        // Nothing more is said, and tools read the last line from a
+        // notification.
+        QTest::qWait(50);
+        QCOMPARE(saidLines(), lines);
+        QAccessibleInterface *line = Iface(form->findChild<Announcer *>());
+        QCOMPARE(line->role(), QAccessible::Notification);
+        QCOMPARE(line->text(QAccessible::Name), lines.last());
     }
 
     // The scores window reads its table row by row; the name field is named.

@@ -7,6 +7,7 @@
 #include "main/Advice.h"
 #include "main/StrategyCache.h"
 #include "main/Unit1.h"
+#include "platform/desktop/Announcer.h"
 #include "platform/store/UserStore.h"
 
 #include <QAction>
@@ -243,6 +244,40 @@ private slots:
         QCOMPARE(board()->accessibleDescription(), QStringLiteral("Conseil : ") + w<QLabel>("Label21")->text());
         QVERIFY(frameColour(img, {w<QLabel>("Label21")}, 2) == mark);
         QVERIFY(frameColour(img, {w<QLabel>("Label22")}, 2) != mark);
+    }
+
+    // Screen readers hear the advice when it changes: alone when the table
+    // arrives, with the dice after a throw, and nothing once switched off.
+    void adviceIsSpokenWhenItChanges()
+    {
+        auto *announcer = form->findChild<Announcer *>();
+        QVERIFY(announcer);
+        QSignalSpy said(announcer, &Announcer::announced);
+        throwDice({6, 6, 6, 2, 3});
+        QTRY_COMPARE(said.size(), 1);
+        QCOMPARE(said.last().first().toString(), QStringLiteral("Lancer 1 sur 3 : 6, 6, 6, 2, 3"));
+
+        item()->trigger();
+        waitReady();
+        QTRY_COMPARE(said.size(), 2);
+        QCOMPARE(said.last().first().toString(), QStringLiteral("Conseil : garder les dés n°1, 2, 3"));
+
+        form->game().ToggleHold(1);
+        form->game().ToggleHold(2);
+        form->game().ToggleHold(3);
+        throwDice({1, 1, 1, 6, 6});
+        QTRY_COMPARE(said.last().first().toString(), QStringLiteral("Lancer 2 sur 3 : 6, 6, 6, 6, 6. Conseil : ARRETER"));
+        form->game().StopThrowing();
+        QTRY_COMPARE(said.last().first().toString(), QStringLiteral("Conseil : ") + w<QLabel>("Label21")->text());
+
+        // The same advice again is not said again; switched off, nothing.
+        const int before = said.size();
+        form->game().PreviewContract(int(Chance));
+        item()->trigger();
+        form->game().ChooseContract(int(Zova));
+        QTRY_COMPARE(said.size(), before + 1);
+        QCOMPARE(said.last().first().toString(), w<QLabel>("Label21")->text().section(QLatin1Char(' '), 0, 0)
+                                                     + QStringLiteral(" : 50 points, SCORE : 50"));
     }
 
     void switchedOffTheBoardIsAsBefore()

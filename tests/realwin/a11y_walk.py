@@ -82,8 +82,10 @@ def check_board(tree, problems):
         if not find(board, role, name):
             problems.append(f"no {role} named /{name}/")
     for n in range(1, 6):
-        if len(find(board, "check box", f"Garder le dé n°{n}")) != 1:
-            problems.append(f"no single hold box 'Garder le dé n°{n}'")
+        # Once thrown, the hold box also says its die's value.
+        value = " : [1-6]" if MOMENT != "start" else ""
+        if len(find(board, "check box", f"Garder le dé n°{n}{value}")) != 1:
+            problems.append(f"no single hold box 'Garder le dé n°{n}{value}'")
     groups = find(board, "panel", "Combinaisons") + find(board, "grouping", "Combinaisons")
     if not groups:
         problems.append("no group 'Combinaisons'")
