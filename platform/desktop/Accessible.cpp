@@ -1,5 +1,7 @@
 #include "platform/desktop/Accessible.h"
 
+#include "platform/desktop/AccessibilityBus.h"
+
 #include "platform/widgets/ScrollingCredits.h"
 #include "platform/widgets/VrAnalogClock.h"
 #include "platform/widgets/VrClock.h"
@@ -246,6 +248,8 @@ void InstallAccessibility()
         return;
     installed = true;
     QAccessible::installFactory(Factory);
+    // A screen reader started after the program still finds it.
+    FollowAccessibilitySwitch();
 }
 
 void FoldAccessible(QWidget *widget) { widget->setProperty(FoldedProperty, true); }
