@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# What a real screen reader says while the game is played from the keyboard.
+#
+# Orca runs on the accessibility bus of a private session; its voice is a
+# speech-dispatcher of our own whose only synthesiser writes each line it is
+# given to a file, so what is heard is what that file holds (Orca's debug log
+# is kept beside it). The game is started before Orca, with accessibility off,
+# as on a desktop where the screen reader is switched on later: it must join
+# the bus by itself. Then, from the keyboard: a throw, a hold box, a row while
+# choosing, a fill, Esc and the restore from the notification area, and the
+# scores window at the end of the game. What was said at each moment goes to
+# $RW_ARTIFACTS/orca-said.txt.
+source "$(dirname "$0")/lib.sh"
+
+for tool in orca speech-dispatcher dbus-send; do
+    command -v "$tool" >/dev/null || rw_fail "$tool missing (scripts/setup installs it)"
+done
+# The game must find the bus by itself.
+unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON AT_SPI_BUS_ADDRESS QT_ACCESSIBILITY
+
+said_file=$RW_WORK/speech/said.txt
+transcript=$RW_ARTIFACTS/orca-said.txt
+mkdir -p "$RW_ARTIFACTS" "$RW_WORK/speech/conf/modules" "$RW_WORK/speech/run" "$RW_WORK/a11y-runtime" "$RW_WORK/orca"
+chmod 700 "$RW_WORK/a11y-runtime"
+: >"$said_file"
+: >"$transcript"
+
+# What this case starts keeps its files to itself: the accessibility bus's
+# socket, the desktop settings Orca switches (kept in memory only), caches.
+home=$RW_WORK/home
+mkdir -p "$home/config" "$home/data" "$home/cache"
+own_env=(HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
+         XDG_RUNTIME_DIR="$RW_WORK/a11y-runtime" GSETTINGS_BACKEND=memory)
+pairs=""
+for kv in "${own_env[@]}"; do pairs+="${pairs:+,}${kv%%=*},${kv#*=}"; done
+# Services the session bus starts (the accessibility bus, its registry) too.
+dbus-send --session --type=method_call --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.UpdateActivationEnvironment "dict:string:string:$pairs" >/dev/null ||
+    rw_fail "cannot set the session's activation environment"
+
+rw_desktop
+
+# As on a desktop: the accessibility bus runs, switched off.
+timeout 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+    >/dev/null || rw_fail "the accessibility bus does not start"
+a11y_switch() {
+    timeout 5 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.freedesktop.DBus.Properties.Get string:org.a11y.Status string:IsEnabled 2>/dev/null |
+        awk '/boolean/ { print $NF }'
+}
+[ "$(a11y_switch)" = false ] || rw_fail "accessibility is already on before Orca: $(a11y_switch)"
+
+rw_start p
+pid=$RW_PID
+main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
+rw_activate "$main"
+
+# A speech-dispatcher whose synthesiser writes what it is given (its sound
+# output, which it sets up all the same, goes nowhere: there is no card).
+cat >"$RW_WORK/speech/conf/speechd.conf" <<EOF
+LogLevel 3
+LogDir "$RW_WORK/speech"
+AudioOutputMethod "libao"
+AddModule "written" "sd_generic" "written.conf"
+DefaultModule written
+EOF
+cat >"$RW_WORK/speech/conf/modules/written.conf" <<EOF
+GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >> $said_file"
+GenericLanguage "en" "en" "utf-8"
+GenericLanguage "fr" "fr" "utf-8"
+AddVoice "en" "MALE1" "en"
+AddVoice "fr" "MALE1" "fr"
+EOF
+env "${own_env[@]}" speech-dispatcher -s -t 0 -c unix_socket -S "$RW_WORK/speech/run/speechd.sock" -C "$RW_WORK/speech/conf" \
+    -P "$RW_WORK/speech/pid" -L "$RW_WORK/speech" >"$RW_WORK/speechd.log" 2>&1 &
+RW_PROGRAMS+=("$!")
+rw_wait 10 "speech-dispatcher" test -S "$RW_WORK/speech/run/speechd.sock"
+
+# Orca with settings of its own.
+env "${own_env[@]}" SPEECHD_ADDRESS="unix_socket:$RW_WORK/speech/run/speechd.sock" \
+    orca -u "$RW_WORK/orca/prefs" --debug-file "$RW_WORK/orca-debug.log" >"$RW_WORK/orca.log" 2>&1 &
+RW_PROGRAMS+=("$!")
+orca_pid=$!
+# Orca's log and the lines said are kept, failure or not; then the usual
+# clean-up, which reads the exit code.
+trap 'rc=$?; set +e; cp "$RW_WORK/orca-debug.log" "$said_file" "$RW_ARTIFACTS/" 2>/dev/null; (exit $rc); rw_cleanup' EXIT
+
+lines_said() { wc -l <"$said_file"; }
+said_since() { tail -n +"$(($1 + 1))" "$said_file"; }
+said_matches() { said_since "$1" | grep -qE -- "$2"; }
+
+# expect MOMENT REGEX [SECONDS]: something said since the last mark matches;
+# what was said goes to the transcript, and a new mark is set.
+mark=0
+expect() {
+    local moment=$1 regex=$2 secs=${3:-15}
+    rw_wait_quietly "$secs" said_matches "$mark" "$regex" || {
+        { echo "== $moment (expected /$regex/, not said)"; said_since "$mark"; } >>"$transcript"
+        rw_fail "$moment: Orca did not say /$regex/; it said: $(said_since "$mark" | tr '\n' '|')"
+    }
+    sleep 1 # what follows the match at the same moment
+    { echo "== $moment"; said_since "$mark"; } >>"$transcript"
+    rw_log "$moment: $(said_since "$mark" | tr '\n' '|')"
+    mark=$(lines_said)
+}
+set_mark() { mark=$(lines_said); }
+
+# Orca ends at once when another Orca of the same user runs.
+orca_started() { ! kill -0 "$orca_pid" 2>/dev/null || said_matches 0 'Screen reader on'; }
+rw_wait 60 "Orca to start" orca_started
+kill -0 "$orca_pid" 2>/dev/null || rw_fail "Orca ended at start: $(tail -n 3 "$RW_WORK/orca.log" | tr '\n' ' ')"
+expect "Orca starts" 'Screen reader on'
+rw_wait 5 "Orca switching accessibility on" test "$(a11y_switch)" = true
+
+# The game joins the bus: Orca hears it once it is active again.
+on_bus() {
+    /usr/bin/python3 - <<'EOF'
+import sys, pyatspi
+d = pyatspi.Registry.getDesktop(0)
+sys.exit(0 if any(d.getChildAtIndex(i) is not None and d.getChildAtIndex(i).name == "ZOVA"
+                  for i in range(d.childCount)) else 1)
+EOF
+}
+rw_wait 20 "the game on the accessibility bus after Orca switched it on" on_bus
+set_mark
+
+# A throw: the five dice.
+rw_key "$main" Return
+expect "after a throw" 'Lancer 1 sur 3 : [1-6], [1-6], [1-6], [1-6], [1-6]'
+
+# A hold box (Tab: ARRETER, then the first box): its die's value.
+xdotool key Tab
+sleep 0.5
+xdotool key Tab
+expect "on a hold box" 'Garder le dé n°1 : [1-6]'
+xdotool key space
+expect "hold box checked" 'checked'
+
+# Two more throws from LANCER; the third leaves the choice.
+xdotool key shift+Tab
+sleep 0.5
+xdotool key shift+Tab
+expect "back on LANCER" 'LANCER'
+xdotool key Return
+expect "second throw" 'Lancer 2 sur 3 : [1-6], [1-6], [1-6], [1-6], [1-6]'
+xdotool key Return
+expect "third throw" 'Lancer 3 sur 3 : [1-6], [1-6], [1-6], [1-6], [1-6]'
+
+# A row while choosing: its points (Up: the focus may be on the last row).
+xdotool key Up
+expect "on a row while choosing" '^[A-Z][a-zé ]+ : [0-9]+ points?'
+row=$(said_since 0 | grep -E '^[A-Z][a-zé ]+ : [0-9]+ points?' | tail -n 1 | sed 's/ : .*//')
+
+# Esc on the row hides the game; "Ouvrir" in the icon's menu brings it back
+# and the row is said again.
+xdotool key Escape
+rw_wait 10 "the game to hide" rw_hidden "$pid" "$main"
+expect "after Esc on a row" 'escape'
+rw_click_icon 3
+rw_wait 10 "the icon's menu" rw_popup "$pid"
+rw_tray_menu_item "$pid" first
+rw_wait 10 "the game to come back" rw_shown "$pid" "$main"
+expect "after the restore by Ouvrir" "^$row : [0-9]+ points?"
+
+# The fill: the row's points and the new score, then LANCER again.
+xdotool key Return
+expect "after a fill" "^(notification )?$row : [0-9]+ points?, (BONUS : 30, )?SCORE : [0-9]+"
+
+# Esc on LANCER; a double click on the icon brings the game back, LANCER
+# said again.
+xdotool key Escape
+rw_wait 10 "the game to hide" rw_hidden "$pid" "$main"
+expect "after Esc on LANCER" 'escape'
+rw_click_icon 1 2
+rw_wait 10 "the game to come back" rw_shown "$pid" "$main"
+expect "after the restore by a double click" 'LANCER'
+
+# The rest of the game from the keyboard: three throws and the row the focus
+# goes to, twelve times; the last fill opens the scores window.
+for turn in $(seq 2 13); do
+    rw_key "$main" Return Return Return
+    sleep 0.5
+    [ "$turn" -lt 13 ] || set_mark
+    xdotool key Return
+    sleep 0.5
+done
+scores=$(rw_wait_window "$pid" '^SCORES$')
+# Orca may still be working through the turns' events.
+expect "in the scores window" 'Votre nom' 60
+
+# Esc in the name field hides everything; the field is said again after the
+# restore.
+xdotool key Escape
+rw_wait 10 "the game to hide" rw_hidden "$pid" "$main"
+expect "after Esc in the scores window" 'escape'
+rw_click_icon 1 2
+rw_wait 10 "the scores window to come back" rw_viewable "$scores"
+expect "after the restore of the scores window" 'Votre nom'
+rw_activate "$scores"
+xdotool key Return Return
+rw_wait 10 "the scores window to close" rw_not rw_viewable "$scores"
+rw_log "ok"
