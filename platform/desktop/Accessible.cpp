@@ -266,6 +266,8 @@ void MakeAccessibleButton(QWidget *label)
     Remake(label);
 }
 
+void RenewAccessible(QWidget *widget) { Remake(widget); }
+
 void SetAccessibleName(QWidget *widget, const QString &name)
 {
     if (widget->accessibleName() != name)

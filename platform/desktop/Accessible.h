@@ -24,6 +24,13 @@ void SetAccessibleRole(QWidget *widget, QAccessible::Role role);
 // its "press" action is a Space key sent to it.
 void MakeAccessibleButton(QWidget *label);
 
+// The widget's accessible element is made anew at the next question, under
+// a new identity: to a screen reader that believes nothing has changed (Orca
+// after the boss key's hide and restore, when it took the hide for no move
+// of the player's), the same control then comes into the focus again and is
+// said.
+void RenewAccessible(QWidget *widget);
+
 // Sets a name or description only when it changes, so that the tools hear
 // about real changes only.
 void SetAccessibleName(QWidget *widget, const QString &name);

@@ -1,5 +1,7 @@
 #include "platform/desktop/BossKey.h"
 
+#include "platform/desktop/Accessible.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -229,6 +231,10 @@ void BossKey::Restore()
         QWidget *w = hidden.window;
         if (!w)
             continue;
+        // The focused control is said again when the window comes back,
+        // even by a screen reader that missed the hide.
+        if (QWidget *focus = w->focusWidget())
+            RenewAccessible(focus);
         if (m_minimisedInstead && QGuiApplication::platformName() == QLatin1String("wayland")) {
             // Wayland lets no program take its own window out of the
             // minimised state: it is shown anew instead.

@@ -9,6 +9,7 @@
 #include "platform/desktop/BossKey.h"
 #include "scores/Unit2.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -84,6 +85,29 @@ private slots:
         }
         QTest::keyClick(target, Qt::Key_Escape);
         QTRY_COMPARE(BossKey::instance()->isHidden(), hides);
+    }
+
+    // After the boss key's restore the focused control reaches assistive
+    // tools as a new element, still the same row: a screen reader that took
+    // the hide for no move of the player's (Orca, when the hide comes more
+    // than a second after the key) says it again rather than nothing.
+    void restoreRenewsTheFocusedControlForScreenReaders()
+    {
+        throwDice({1, 2, 3, 4, 5});
+        form->Button2Click();
+        QWidget *row = w("Label18");
+        row->setFocus(Qt::TabFocusReason);
+        const QAccessible::Id before = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(row));
+        QTest::keyClick(row, Qt::Key_Escape);
+        QTRY_VERIFY(BossKey::instance()->isHidden());
+        BossKey::instance()->Restore();
+        QVERIFY(!BossKey::instance()->isHidden());
+        QAccessibleInterface *after = QAccessible::queryAccessibleInterface(row);
+        QVERIFY(after);
+        QVERIFY(QAccessible::uniqueId(after) != before);
+        QCOMPARE(after->role(), QAccessible::Button);
+        QCOMPARE(after->text(QAccessible::Name), QStringLiteral("Full : 0 point"));
+        QCOMPARE(form->focusWidget(), row);
     }
 
     // Tab goes LANCER, ARRETER, hold boxes 1 to 5; while choosing the open
