@@ -378,3 +378,39 @@ rw_pixel() {
 # Number of differing pixels between two pictures of one size.
 rw_pixels_differ() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print int($1) }'; }
 rw_same_picture() { [ "$(rw_pixels_differ "$1" "$2")" = 0 ]; }
+
+# --- the accessibility bus ---------------------------------------------------
+
+# rw_own_services: what this case and the session bus start from here on (the
+# accessibility bus and its registry, a screen reader) keep their files to
+# this case: sockets, caches, and the desktop settings, held in memory only.
+# Sets RW_OWN_ENV, for `env "${RW_OWN_ENV[@]}" PROGRAM`.
+rw_own_services() {
+    local home=$RW_WORK/home kv pairs=""
+    mkdir -p "$home/config" "$home/data" "$home/cache" "$RW_WORK/a11y-runtime"
+    chmod 700 "$RW_WORK/a11y-runtime"
+    RW_OWN_ENV=(HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+                XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$RW_WORK/a11y-runtime" GSETTINGS_BACKEND=memory)
+    for kv in "${RW_OWN_ENV[@]}"; do pairs+="${pairs:+,}${kv%%=*},${kv#*=}"; done
+    dbus-send --session --type=method_call --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.UpdateActivationEnvironment "dict:string:string:$pairs" >/dev/null ||
+        rw_fail "cannot set the session's activation environment"
+}
+
+# rw_a11y_switch: "true" or "false", the desktop's accessibility switch
+# (org.a11y.Status IsEnabled); starts the accessibility bus if need be.
+rw_a11y_switch() {
+    timeout 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.freedesktop.DBus.Properties.Get string:org.a11y.Status string:IsEnabled 2>/dev/null |
+        awk '/boolean/ { print $NF }'
+}
+
+# rw_on_a11y_bus NAME: an application of that name is on the accessibility bus.
+rw_on_a11y_bus() {
+    /usr/bin/python3 - "$1" <<'PY'
+import sys, pyatspi
+d = pyatspi.Registry.getDesktop(0)
+apps = [d.getChildAtIndex(i) for i in range(d.childCount)]
+sys.exit(0 if any(a is not None and a.name == sys.argv[1] for a in apps) else 1)
+PY
+}

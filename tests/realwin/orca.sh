@@ -20,35 +20,17 @@ unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON AT_SPI_BUS_ADDRESS QT_ACCESSIBILITY
 
 said_file=$RW_WORK/speech/said.txt
 transcript=$RW_ARTIFACTS/orca-said.txt
-mkdir -p "$RW_ARTIFACTS" "$RW_WORK/speech/conf/modules" "$RW_WORK/speech/run" "$RW_WORK/a11y-runtime" "$RW_WORK/orca"
-chmod 700 "$RW_WORK/a11y-runtime"
+mkdir -p "$RW_ARTIFACTS" "$RW_WORK/speech/conf/modules" "$RW_WORK/speech/run" "$RW_WORK/orca"
 : >"$said_file"
 : >"$transcript"
 
-# What this case starts keeps its files to itself: the accessibility bus's
-# socket, the desktop settings Orca switches (kept in memory only), caches.
-home=$RW_WORK/home
-mkdir -p "$home/config" "$home/data" "$home/cache"
-own_env=(HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
-         XDG_RUNTIME_DIR="$RW_WORK/a11y-runtime" GSETTINGS_BACKEND=memory)
-pairs=""
-for kv in "${own_env[@]}"; do pairs+="${pairs:+,}${kv%%=*},${kv#*=}"; done
-# Services the session bus starts (the accessibility bus, its registry) too.
-dbus-send --session --type=method_call --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.UpdateActivationEnvironment "dict:string:string:$pairs" >/dev/null ||
-    rw_fail "cannot set the session's activation environment"
+# What this case starts keeps its files to itself.
+rw_own_services
 
 rw_desktop
 
 # As on a desktop: the accessibility bus runs, switched off.
-timeout 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null || rw_fail "the accessibility bus does not start"
-a11y_switch() {
-    timeout 5 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-        org.freedesktop.DBus.Properties.Get string:org.a11y.Status string:IsEnabled 2>/dev/null |
-        awk '/boolean/ { print $NF }'
-}
-[ "$(a11y_switch)" = false ] || rw_fail "accessibility is already on before Orca: $(a11y_switch)"
+[ "$(rw_a11y_switch)" = false ] || rw_fail "accessibility is already on before Orca: '$(rw_a11y_switch)'"
 
 rw_start p
 pid=$RW_PID
@@ -71,13 +53,13 @@ GenericLanguage "fr" "fr" "utf-8"
 AddVoice "en" "MALE1" "en"
 AddVoice "fr" "MALE1" "fr"
 EOF
-env "${own_env[@]}" speech-dispatcher -s -t 0 -c unix_socket -S "$RW_WORK/speech/run/speechd.sock" -C "$RW_WORK/speech/conf" \
+env "${RW_OWN_ENV[@]}" speech-dispatcher -s -t 0 -c unix_socket -S "$RW_WORK/speech/run/speechd.sock" -C "$RW_WORK/speech/conf" \
     -P "$RW_WORK/speech/pid" -L "$RW_WORK/speech" >"$RW_WORK/speechd.log" 2>&1 &
 RW_PROGRAMS+=("$!")
 rw_wait 10 "speech-dispatcher" test -S "$RW_WORK/speech/run/speechd.sock"
 
 # Orca with settings of its own.
-env "${own_env[@]}" SPEECHD_ADDRESS="unix_socket:$RW_WORK/speech/run/speechd.sock" \
+env "${RW_OWN_ENV[@]}" SPEECHD_ADDRESS="unix_socket:$RW_WORK/speech/run/speechd.sock" \
     orca -u "$RW_WORK/orca/prefs" --debug-file "$RW_WORK/orca-debug.log" >"$RW_WORK/orca.log" 2>&1 &
 RW_PROGRAMS+=("$!")
 orca_pid=$!
@@ -110,18 +92,11 @@ orca_started() { ! kill -0 "$orca_pid" 2>/dev/null || said_matches 0 'Screen rea
 rw_wait 60 "Orca to start" orca_started
 kill -0 "$orca_pid" 2>/dev/null || rw_fail "Orca ended at start: $(tail -n 3 "$RW_WORK/orca.log" | tr '\n' ' ')"
 expect "Orca starts" 'Screen reader on'
-rw_wait 5 "Orca switching accessibility on" test "$(a11y_switch)" = true
+orca_switched_on() { [ "$(rw_a11y_switch)" = true ]; }
+rw_wait 5 "Orca switching accessibility on" orca_switched_on
 
-# The game joins the bus: Orca hears it once it is active again.
-on_bus() {
-    /usr/bin/python3 - <<'EOF'
-import sys, pyatspi
-d = pyatspi.Registry.getDesktop(0)
-sys.exit(0 if any(d.getChildAtIndex(i) is not None and d.getChildAtIndex(i).name == "ZOVA"
-                  for i in range(d.childCount)) else 1)
-EOF
-}
-rw_wait 20 "the game on the accessibility bus after Orca switched it on" on_bus
+# The game joins the bus by itself.
+rw_wait 20 "the game on the accessibility bus after Orca switched it on" rw_on_a11y_bus ZOVA
 set_mark
 
 # A throw: the five dice.
