@@ -21,7 +21,7 @@ timeout 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
     >/dev/null || rw_fail "cannot switch accessibility on"
 rw_wait 20 "the game on the accessibility bus once accessibility is on" rw_on_a11y_bus ZOVA
 # And it is the board that is there, with its controls.
-/usr/bin/python3 - <<'PY' || rw_fail "the board's controls are not on the bus"
+env "${RW_OWN_ENV[@]}" /usr/bin/python3 - <<'PY' || rw_fail "the board's controls are not on the bus"
 import sys, pyatspi
 d = pyatspi.Registry.getDesktop(0)
 app = next(d.getChildAtIndex(i) for i in range(d.childCount)

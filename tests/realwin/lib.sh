@@ -385,6 +385,7 @@ rw_same_picture() { [ "$(rw_pixels_differ "$1" "$2")" = 0 ]; }
 # accessibility bus and its registry, a screen reader) keep their files to
 # this case: sockets, caches, and the desktop settings, held in memory only.
 # Sets RW_OWN_ENV, for `env "${RW_OWN_ENV[@]}" PROGRAM`.
+RW_OWN_ENV=()
 rw_own_services() {
     local home=$RW_WORK/home kv pairs=""
     mkdir -p "$home/config" "$home/data" "$home/cache" "$RW_WORK/a11y-runtime"
@@ -405,9 +406,10 @@ rw_a11y_switch() {
         awk '/boolean/ { print $NF }'
 }
 
-# rw_on_a11y_bus NAME: an application of that name is on the accessibility bus.
+# rw_on_a11y_bus NAME: an application of that name is on the accessibility
+# bus (asked with this case's own files, after rw_own_services).
 rw_on_a11y_bus() {
-    /usr/bin/python3 - "$1" <<'PY'
+    env "${RW_OWN_ENV[@]}" /usr/bin/python3 - "$1" <<'PY'
 import sys, pyatspi
 d = pyatspi.Registry.getDesktop(0)
 apps = [d.getChildAtIndex(i) for i in range(d.childCount)]
