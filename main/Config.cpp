@@ -2,6 +2,10 @@
 
 #include "platform/store/UserStore.h"
 
+#include <QLockFile>
+
+#include <cstdio>
+
 namespace zova {
 
 namespace {
@@ -19,17 +23,29 @@ bool StoredConfigIsOne(const char *name)
 
 bool StoreConfigValue(const char *name, bool one)
 {
+    // The whole file is rewritten: another copy's score save must not fall
+    // between this read and this write.
+    QString problem;
+    const std::unique_ptr<QLockFile> lock = LockUserStore(&problem);
     auto store = OpenUserStore();
     if (!store)
-        return false;
+        problem = DescribeStoreProblem(UserStorePath());
     const QString text = one ? QStringLiteral("1") : QStringLiteral("0");
     // Rewriting the file would redo every line of it in QSettings' own
     // format; a value that is already there is left alone.
-    const QVariant stored = store->value(ValueKey(name));
-    if (store->status() == QSettings::NoError && stored.typeId() == QMetaType::QString && stored.toString() == text)
+    const QVariant stored = store ? store->value(ValueKey(name)) : QVariant();
+    if (store && store->status() == QSettings::NoError && stored.typeId() == QMetaType::QString && stored.toString() == text)
         return true;
-    store->setValue(ValueKey(name), text);
-    return CommitUserStore(*store);
+    if (problem.isEmpty()) {
+        store->setValue(ValueKey(name), text);
+        if (CommitUserStore(*store, &problem))
+            return true;
+    }
+    // The setting is not worth a message box (it is written as the board
+    // closes); the old store is kept and the player told why on the console.
+    std::fprintf(stderr, "ZOVA : réglage non enregistré. %s\n", problem.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return false;
 }
 
 bool StoredAidOff() { return StoredConfigIsOne("Default"); }

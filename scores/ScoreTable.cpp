@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
-#include <QStorageInfo>
 #include <QStringList>
 #include <QVariant>
 
@@ -21,63 +20,18 @@ namespace {
 QString ScoreValue(int row) { return QStringLiteral("%1/Score%2").arg(QLatin1String(ScoresKey)).arg(row + 1); }
 QString NameValue(int row) { return QStringLiteral("%1/Nom%2").arg(QLatin1String(ScoresKey)).arg(row + 1); }
 
-// A short French explanation of why the store could not be read or written,
-// by the first cause found on the way from the file to its disk.
-QString DescribeProblem(const QString &path)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(path);
-    return QStringLiteral("Le registre refuse l'accès à la clé des scores.");
-#else
-    const QFileInfo file(path);
-    if (file.isDir())
-        return QStringLiteral("« %1 » est un dossier.").arg(QDir::toNativeSeparators(path));
-    if (IsSpecialFile(path))
-        return QStringLiteral("« %1 » n'est pas un fichier ordinaire.").arg(QDir::toNativeSeparators(path));
-    if (file.exists() && !file.isReadable())
-        return QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(QDir::toNativeSeparators(path));
-    if (file.exists() && !file.isWritable())
-        return QStringLiteral("Le fichier « %1 » est en lecture seule.").arg(QDir::toNativeSeparators(path));
-    // A link is written where it leads; its own folder is made when missing,
-    // the folder it leads into is not.
-    if (file.isSymLink()) {
-        const QString target = QFileInfo(file.symLinkTarget()).absolutePath();
-        if (!QFileInfo(target).isDir())
-            return QStringLiteral("Le dossier « %1 » n'existe pas.").arg(QDir::toNativeSeparators(target));
-    }
-    QString folder = QFileInfo(file.isSymLink() ? file.symLinkTarget() : path).absolutePath();
-    while (!QFileInfo::exists(folder) && !QDir(folder).isRoot())
-        folder = QFileInfo(folder).absolutePath();
-    const QFileInfo existing(folder);
-    if (!existing.isDir())
-        return QStringLiteral("« %1 » n'est pas un dossier.").arg(QDir::toNativeSeparators(folder));
-    if (!existing.isWritable())
-        return QStringLiteral("Le dossier « %1 » est protégé en écriture.").arg(QDir::toNativeSeparators(folder));
-    // Less than a few blocks left: the table and its temporary copy do not fit.
-    const QStorageInfo disk(folder);
-    if (disk.isValid() && disk.bytesAvailable() < 64 * 1024)
-        return QStringLiteral("Le disque de « %1 » est plein.").arg(QDir::toNativeSeparators(folder));
-    return QStringLiteral("Le fichier « %1 » ne peut pas être écrit.").arg(QDir::toNativeSeparators(path));
-#endif
-}
-
-// One operation on the store: reads, remembers what each write replaces, and
-// commits all writes at once. QSettings replaces the INI file through a
-// temporary file and a rename, so a crash leaves the old table or the new one.
+// One operation on the store: reads, takes the writes and commits them all
+// at once. The store is replaced whole, so a failure or a crash leaves the
+// old table or the new one.
 class ScoresStore {
 public:
     // Every operation that writes holds the store's lock from its first read
     // to its write, so that what another copy saved in between is not lost.
-    ScoresStore() : m_lock(LockUserStore()), m_store(OpenUserStore())
-    {
-        // Never fall back to rewriting the file in place.
-        if (m_store)
-            m_store->setAtomicSyncRequired(true);
-    }
+    ScoresStore() : m_lock(LockUserStore(&m_lockProblem)), m_store(OpenUserStore()) {}
 
     // An unreadable store is not written either: writing would replace what
     // could not be read. A store that is no regular file is neither.
-    bool readable() const { return m_store && m_store->status() != QSettings::AccessError; }
+    bool readable() const { return m_store && UserStoreReadable(*m_store); }
 
     bool keyMissing()
     {
@@ -106,58 +60,31 @@ public:
 
     void write(const QString &key, const QString &text)
     {
-        bool seen = false;
-        for (const auto &w : m_replaced)
-            seen = seen || w.key == key;
-        if (!seen)
-            m_replaced.push_back({key, m_store->contains(key) ? std::optional<QVariant>(m_store->value(key))
-                                                               : std::nullopt});
+        m_written = true;
         m_store->setValue(key, text);
     }
 
     bool commit(QString *reason)
     {
-        if (m_replaced.empty())
+        if (!m_written)
             return true;
-        if (CommitUserStore(*m_store))
-            return true;
-        if (m_store->status() == QSettings::FormatError) {
-            // A damaged file keeps its QSettings in FormatError even when the
-            // rewrite succeeded; a fresh store shows whether it reached the disk.
-            m_store.reset();
-            m_store = OpenUserStore();
-            if (!m_store) {
-                if (reason)
-                    *reason = problem();
-                return false;
-            }
-            m_store->setAtomicSyncRequired(true);
-            if (CommitUserStore(*m_store))
-                return true;
+        // Another copy keeps the lock: nothing is written rather than its
+        // rows lost.
+        if (!m_lockProblem.isEmpty()) {
+            if (reason)
+                *reason = m_lockProblem;
+            return false;
         }
-        // Take the writes back, so that a later write of the same file (the
-        // setting) does not carry this failed one along with it.
-        for (const auto &w : m_replaced) {
-            if (w.before)
-                m_store->setValue(w.key, *w.before);
-            else
-                m_store->remove(w.key);
-        }
-        if (reason)
-            *reason = problem();
-        return false;
+        return CommitUserStore(*m_store, reason);
     }
 
-    QString problem() const { return DescribeProblem(UserStorePath()); }
+    QString problem() const { return DescribeStoreProblem(UserStorePath()); }
 
 private:
-    struct Replaced {
-        QString key;
-        std::optional<QVariant> before;
-    };
+    QString m_lockProblem;
     std::unique_ptr<QLockFile> m_lock; // released last, after the write
     std::unique_ptr<QSettings> m_store;
-    std::vector<Replaced> m_replaced;
+    bool m_written = false;
 };
 
 void WriteDefaults(ScoresStore &store)

@@ -3,9 +3,13 @@
 #include "platform/store/RegularFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 
 namespace zova {
 
@@ -19,30 +23,225 @@ QString UserStorePath()
 #endif
 }
 
+#ifndef Q_OS_WIN
+namespace {
+
+// QSettings writes its file in place with writes it does not check (a full
+// disk leaves the store empty or cut short and the sync reports success), and
+// before writing waits without end for its own "<file>.lock". So it only ever
+// reads and writes a private copy of the store; the program puts the result
+// in place itself.
+// The private copy's folder and file, made before QSettings reads them.
+struct ScratchFolder {
+    explicit ScratchFolder(const QByteArray &contents)
+    {
+        QFile copy(file());
+        copied = folder.isValid() && copy.open(QIODevice::WriteOnly) && copy.write(contents) == contents.size()
+                 && copy.flush();
+    }
+    QString file() const { return folder.filePath(QStringLiteral("ZOVA.ini")); }
+
+    QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/zova-store-XXXXXX")};
+    bool copied = false;
+};
+
+class StoreCopy : private ScratchFolder, public QSettings {
+public:
+    StoreCopy(const QByteArray &contents, bool readable)
+        : ScratchFolder(contents)
+        , QSettings(ScratchFolder::file(), QSettings::IniFormat)
+        , m_readable(readable && ScratchFolder::copied)
+    {
+        setAtomicSyncRequired(true);
+    }
+
+    bool readable() const { return m_readable; }
+    QString folder() const { return ScratchFolder::folder.path(); }
+
+private:
+    bool m_readable;
+};
+
+QString FolderOf(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absolutePath()); }
+
+// The file a write of path ends in: links followed, as QSaveFile follows them.
+QString WrittenFile(const QString &path)
+{
+    QFileInfo file(path);
+    for (int depth = 0; depth < 32 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file.absoluteFilePath();
+}
+
+// Whether every key of `store` is in the copy with the same value, and no more.
+bool SameValues(const QSettings &store, const QSettings &copy)
+{
+    QStringList keys = store.allKeys(), copied = copy.allKeys();
+    keys.sort();
+    copied.sort();
+    if (keys != copied)
+        return false;
+    for (const QString &key : std::as_const(keys))
+        if (store.value(key) != copy.value(key))
+            return false;
+    return true;
+}
+
+// Writes bytes as the whole new contents of path: through a temporary file
+// beside the file written, checked at every write and at the flush, and
+// renamed over it only once complete.
+bool WriteWhole(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    // The store's own folder is made when missing; a folder a link leads
+    // into is not.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile out(path);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (reason)
+            *reason = DescribeStoreProblem(path);
+        return false;
+    }
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        // A short write is no error by itself; the next one tells the cause.
+        const qint64 n = out.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    const bool whole = done == bytes.size() && out.flush();
+    const QFileDevice::FileError error = out.error();
+    if (whole && out.commit())
+        return true;
+    const bool full = error == QFileDevice::ResourceError || out.error() == QFileDevice::ResourceError;
+    out.cancelWriting();
+    if (reason)
+        *reason = full ? QStringLiteral("Le disque de « %1 » est plein.").arg(FolderOf(WrittenFile(path)))
+                       : DescribeStoreProblem(path);
+    return false;
+}
+
+} // namespace
+#endif
+
 std::unique_ptr<QSettings> OpenUserStore()
 {
 #ifdef Q_OS_WIN
     return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER"), QSettings::NativeFormat);
 #else
-    // Written through a temporary file and renamed, so a crash mid-write
-    // leaves the old file or the new one. The one file only: no fallbacks
-    // from other folders that a save would not write.
+    // The one file only: no fallbacks from other folders that a save would
+    // not write.
     const QString path = UserStorePath();
-    // QSettings reads its own lock file too, before it writes.
-    if (IsSpecialFile(path) || IsSpecialFile(path + QStringLiteral(".lock")))
+    if (IsSpecialFile(path))
         return nullptr;
-    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+    QByteArray contents;
+    bool readable = true;
+    if (QFileInfo::exists(path)) {
+        QFile file;
+        readable = OpenRegularFile(file, path);
+        if (readable) {
+            contents = file.readAll();
+            readable = file.error() == QFileDevice::NoError;
+        }
+    }
+    return std::make_unique<StoreCopy>(contents, readable);
 #endif
 }
 
-bool CommitUserStore(QSettings &store)
+bool UserStoreReadable(const QSettings &store)
 {
-    store.sync();
-    return store.status() == QSettings::NoError;
+#ifndef Q_OS_WIN
+    if (const auto *copy = dynamic_cast<const StoreCopy *>(&store))
+        return copy->readable();
+#endif
+    return store.status() != QSettings::AccessError;
 }
 
-std::unique_ptr<QLockFile> LockUserStore()
+bool CommitUserStore(QSettings &store, QString *reason)
 {
+#ifndef Q_OS_WIN
+    if (auto *copy = dynamic_cast<StoreCopy *>(&store)) {
+        const QString path = UserStorePath();
+        if (!copy->readable()) {
+            if (reason)
+                *reason = DescribeStoreProblem(path);
+            return false;
+        }
+        copy->sync();
+        // The copy's file must hold every value before it may replace the
+        // store: read it back, under another name (QSettings keeps what it
+        // read of a file by name).
+        QFile written(copy->fileName());
+        const QByteArray bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        const QString checkPath = copy->folder() + QStringLiteral("/check.ini");
+        bool whole = copy->status() != QSettings::AccessError && (!bytes.isEmpty() || copy->allKeys().isEmpty());
+        if (whole) {
+            QFile check(checkPath);
+            whole = check.open(QIODevice::WriteOnly) && check.write(bytes) == bytes.size() && check.flush();
+        }
+        if (whole) {
+            QSettings reread(checkPath, QSettings::IniFormat);
+            whole = reread.status() == QSettings::NoError && SameValues(*copy, reread);
+        }
+        if (!whole) {
+            if (reason)
+                *reason = DescribeStoreProblem(copy->fileName());
+            return false;
+        }
+        return WriteWhole(path, bytes, reason);
+    }
+#endif
+    store.sync();
+    if (store.status() == QSettings::NoError)
+        return true;
+    if (reason)
+        *reason = DescribeStoreProblem(UserStorePath());
+    return false;
+}
+
+QString DescribeStoreProblem(const QString &path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return QStringLiteral("Le registre refuse l'accès à la clé des scores.");
+#else
+    const QFileInfo file(path);
+    if (file.isDir())
+        return QStringLiteral("« %1 » est un dossier.").arg(QDir::toNativeSeparators(path));
+    if (IsSpecialFile(path))
+        return QStringLiteral("« %1 » n'est pas un fichier ordinaire.").arg(QDir::toNativeSeparators(path));
+    if (file.exists() && !file.isReadable())
+        return QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(QDir::toNativeSeparators(path));
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("Le fichier « %1 » est en lecture seule.").arg(QDir::toNativeSeparators(path));
+    // A link is written where it leads; its own folder is made when missing,
+    // the folder it leads into is not.
+    if (file.isSymLink()) {
+        const QString target = QFileInfo(file.symLinkTarget()).absolutePath();
+        if (!QFileInfo(target).isDir())
+            return QStringLiteral("Le dossier « %1 » n'existe pas.").arg(QDir::toNativeSeparators(target));
+    }
+    QString folder = QFileInfo(file.isSymLink() ? file.symLinkTarget() : path).absolutePath();
+    while (!QFileInfo::exists(folder) && !QDir(folder).isRoot())
+        folder = QFileInfo(folder).absolutePath();
+    const QFileInfo existing(folder);
+    if (!existing.isDir())
+        return QStringLiteral("« %1 » n'est pas un dossier.").arg(QDir::toNativeSeparators(folder));
+    if (!existing.isWritable())
+        return QStringLiteral("Le dossier « %1 » est protégé en écriture.").arg(QDir::toNativeSeparators(folder));
+    // Less than a few blocks left: the table and its temporary copy do not fit.
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.bytesAvailable() < 64 * 1024)
+        return QStringLiteral("Le disque de « %1 » est plein.").arg(QDir::toNativeSeparators(folder));
+    return QStringLiteral("Le fichier « %1 » ne peut pas être écrit.").arg(QDir::toNativeSeparators(path));
+#endif
+}
+
+std::unique_ptr<QLockFile> LockUserStore(QString *problem)
+{
+    if (problem)
+        problem->clear();
 #ifdef Q_OS_WIN
     // The registry has no lock of its own: a file in the user's local data
     // folder serialises the saves of two copies.
@@ -55,17 +254,28 @@ std::unique_ptr<QLockFile> LockUserStore()
         return nullptr;
     return lock;
 #else
-    // Beside the store, under a name of its own: QSettings takes
-    // "ZOVA.ini.lock" itself while it writes.
+    // Beside the store, under a name of its own.
     const QString path = UserStorePath();
     const QString lockPath = path + QStringLiteral(".save-lock");
-    if (IsSpecialFile(lockPath))
-        return nullptr; // reading who holds it would block
+    const QFileInfo existing(lockPath);
+    // Only a regular file of our own making can be a lock: reading who holds
+    // anything else could block, and a folder would only be waited on.
+    if (existing.isSymLink() || (existing.exists() && !existing.isFile())) {
+        if (problem)
+            *problem = QStringLiteral("« %1 » n'est pas un fichier ordinaire.").arg(QDir::toNativeSeparators(lockPath));
+        return nullptr;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     auto lock = std::make_unique<QLockFile>(lockPath);
-    if (!lock->tryLock(5000))
+    if (lock->tryLock(StoreLockWaitMs))
+        return lock;
+    // No lock can be made here (a folder that cannot be written, a full
+    // disk): nobody else holds one either, and the write tells its own cause.
+    if (lock->error() != QLockFile::LockFailedError)
         return nullptr;
-    return lock;
+    if (problem)
+        *problem = QStringLiteral("Le fichier « %1 » reste verrouillé.").arg(QDir::toNativeSeparators(lockPath));
+    return nullptr;
 #endif
 }
 

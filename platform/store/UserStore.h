@@ -13,21 +13,40 @@ class QLockFile;
 namespace zova {
 
 // The store's file: $XDG_CONFIG_HOME/GASPERINDO/ZOVA.ini. Empty on Windows.
+// The file may be a link (into the player's own dotfiles): it is read and
+// written where it leads, and the link stays.
 QString UserStorePath();
 
-// Null when the store's file (or QSettings' lock file beside it) is a pipe, a
+// The store, read at this moment. Null when the store's file is a pipe, a
 // socket or a device: reading it could block for good, so such a store is
-// neither read nor written.
+// neither read nor written. Changes stay in the returned object until
+// CommitUserStore; destroying it without a commit writes nothing.
 std::unique_ptr<QSettings> OpenUserStore();
 
-// Writes pending changes and tells whether they reached the store.
-bool CommitUserStore(QSettings &store);
+// False when the store's file exists but could not be read: writing would
+// replace what nobody has seen, so such a store is not written either.
+bool UserStoreReadable(const QSettings &store);
+
+// Writes the store whole: the new file is written beside the old one, checked
+// and put in its place only once it is complete on disk, so a failure (a full
+// disk, a folder that cannot be written) leaves the old file as it was.
+// False, with a French reason, when the store was not written.
+bool CommitUserStore(QSettings &store, QString *reason = nullptr);
+
+// A short French explanation of why the store could not be read or written,
+// by the first cause found on the way from the file to its disk.
+QString DescribeStoreProblem(const QString &path);
 
 // Makes a read, change and write of the store one step for every copy of the
-// program: held until the returned lock is destroyed. Null when the lock
-// cannot be had (its folder cannot be written, or another copy keeps it for
-// seconds); the caller then goes on without it.
-std::unique_ptr<QLockFile> LockUserStore();
+// program: held until the returned lock is destroyed. Null with an empty
+// problem when no lock can be made (its folder cannot be written): the caller
+// goes on without it, as no other copy can hold one either. Null with a
+// problem when the lock is there but cannot be had within a few seconds, or
+// is no regular file: the caller then gives up its write and tells why.
+std::unique_ptr<QLockFile> LockUserStore(QString *problem);
+
+// How long a write waits for another copy's lock on the store.
+inline constexpr int StoreLockWaitMs = 3000;
 
 inline const char *const ConfigKey = "Software/Zova_GASPERINDO/Config";
 inline const char *const ScoresKey = "Software/Zova_GASPERINDO/Scores";

@@ -14,7 +14,7 @@ namespace {
 const QString Key = QStringLiteral("Software/Zova_GASPERINDO/Config/Default");
 
 QAction *Aid(TForm1 &form) { return form.findChild<QAction *>(QStringLiteral("AideJeu1")); }
-QString StoreFile() { return zova::OpenUserStore()->fileName(); }
+QString StoreFile() { return zova::UserStorePath(); }
 } // namespace
 
 class ConfigTest : public QObject {
@@ -34,7 +34,9 @@ private slots:
         QTest::newRow("blank 1") << QVariant(QStringLiteral(" 1")) << true;
         QTest::newRow("2") << QVariant(QStringLiteral("2")) << true;
         QTest::newRow("true") << QVariant(QStringLiteral("true")) << true;
-        QTest::newRow("number 1") << QVariant(1) << true;
+        // A number is written to the INI file as plain text, so what is not
+        // text there is one of Qt's typed forms, here "@ByteArray(1)".
+        QTest::newRow("1, not as text") << QVariant(QByteArray("1")) << true;
     }
     void storedValueDecidesTheAid()
     {

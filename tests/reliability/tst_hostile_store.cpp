@@ -6,9 +6,11 @@
 // Also: a start and a quit leave a store untouched, two copies saving into one
 // store keep each other's rows, and a failed save names its real cause.
 
+#include "SmallDisk.h"
 #include "TestMain.h"
 #include "WholeGame.h"
 
+#include "main/Config.h"
 #include "main/Forms.h"
 #include "main/Unit1.h"
 #include "platform/desktop/BossKey.h"
@@ -21,6 +23,7 @@
 #include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMessageBox>
 
 #include <random>
@@ -473,6 +476,158 @@ private slots:
                                         .replace(QLatin1String("%3"), QDir::toNativeSeparators(folder)));
         box->close();
         scores.close();
+    }
+    // A disk that fills up during a write: the new store does not fit, and
+    // the old one stays whole, byte for byte, with the cause told. Before,
+    // the file was left empty or cut short and the save taken for done.
+    void fullDiskKeepsTheOldStore_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("linked"); // ZOVA.ini a link into the player's own folder on that disk
+        QTest::newRow("score save") << "score" << false;
+        QTest::newRow("Conseils switched") << "advice" << false;
+        QTest::newRow("play aid switched") << "aid" << false;
+        QTest::newRow("score save, store linked") << "score" << true;
+    }
+    void fullDiskKeepsTheOldStore()
+    {
+        QFETCH(QString, write);
+        QFETCH(bool, linked);
+        ZOVA_RUN_WITH_OWN_MOUNTS();
+
+        const QString folder = QFileInfo(m_store).absolutePath();
+        SmallDisk disk(QFileInfo(folder).absolutePath(), QStringLiteral("256k"));
+        if (!disk.mounted())
+            QSKIP("no small disk could be mounted to fill");
+        QVERIFY(QDir().mkpath(folder));
+        // A store far larger than what is left free: 130 values.
+        QByteArray before = GoodTable() + "[Notes]\n";
+        for (int i = 0; i < 120; ++i)
+            before += "note" + QByteArray::number(i) + "=" + QByteArray(100, char('a' + i % 26)) + "\n";
+        QString target = m_store;
+        if (linked) {
+            const QString dotfiles = QFileInfo(folder).absolutePath() + QStringLiteral("/dotfiles");
+            QVERIFY(QDir().mkpath(dotfiles));
+            target = dotfiles + QStringLiteral("/zova.ini");
+            QVERIFY(QFile::link(target, m_store));
+        }
+        {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(before), before.size());
+        }
+        // Room for the save's lock file and a part of the new store.
+        QVERIFY(disk.fill(8192));
+
+        bool saved = true;
+        QString reason;
+        if (write == QLatin1String("score")) {
+            ScoreTable t;
+            saved = SaveScoreEntry(t, 500, QStringLiteral("Zed"), t, nullptr, &reason);
+            QCOMPARE(reason, QStringLiteral("Le disque de « %1 » est plein.")
+                                 .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath())));
+        } else if (write == QLatin1String("advice")) {
+            saved = StoreConfigValue("Conseils", true);
+        } else {
+            saved = StoreAidSetting(true); // the table holds "1", aid off
+        }
+        QVERIFY(!saved);
+
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QFileInfo(m_store).isSymLink(), linked);
+        // Nothing of the failed write is left beside it.
+        QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(target).fileName()});
+    }
+
+    // A store kept as a link into the player's own files stays a link; the
+    // file it leads to is replaced whole.
+    void linkedStoreIsWrittenWhereItLeads()
+    {
+        QTemporaryDir dotfiles;
+        const QString target = dotfiles.filePath(QStringLiteral("zova.ini"));
+        {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(GoodTable()) > 0);
+        }
+        QVERIFY(QDir().mkpath(QFileInfo(m_store).absolutePath()));
+        QVERIFY(QFile::link(target, m_store));
+
+        ScoreTable t;
+        QString reason;
+        QVERIFY2(SaveScoreEntry(t, 500, QStringLiteral("Zed"), t, nullptr, &reason), qPrintable(reason));
+        QVERIFY(QFileInfo(m_store).isSymLink());
+        QCOMPARE(QFileInfo(m_store).symLinkTarget(), target);
+        QSettings kept(target, QSettings::IniFormat);
+        QCOMPARE(kept.value(Key("Nom", 1)).toString(), QStringLiteral("Zed"));
+        QCOMPARE(kept.value(Key("Nom", 2)).toString(), QStringLiteral("Ana"));
+        QCOMPARE(QDir(dotfiles.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("zova.ini")});
+    }
+
+    // Lock files in the way of a write: the wait has a bound, and past it the
+    // write is given up with the reason and the store kept. Before, a folder
+    // at QSettings' own lock froze the program for good.
+    void locksInTheWay_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<QString>("kind");   // "folder", "fifo", "held"
+        QTest::addColumn<QString>("told");   // empty: the write goes through
+        QTest::newRow("folder at ZOVA.ini.lock") << "ZOVA.ini.lock" << "folder" << QString();
+        QTest::newRow("pipe at ZOVA.ini.lock") << "ZOVA.ini.lock" << "fifo" << QString();
+        QTest::newRow("folder at the save lock") << "ZOVA.ini.save-lock" << "folder"
+                                                 << QStringLiteral("« %1 » n'est pas un fichier ordinaire.");
+        QTest::newRow("pipe at the save lock") << "ZOVA.ini.save-lock" << "fifo"
+                                               << QStringLiteral("« %1 » n'est pas un fichier ordinaire.");
+        QTest::newRow("save lock held") << "ZOVA.ini.save-lock" << "held"
+                                        << QStringLiteral("Le fichier « %1 » reste verrouillé.");
+    }
+    void locksInTheWay()
+    {
+        QFETCH(QString, lock);
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        const QString folder = QFileInfo(m_store).absolutePath();
+        const QString lockPath = folder + QLatin1Char('/') + lock;
+        QVERIFY(QDir().mkpath(folder));
+        {
+            QFile f(m_store);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(GoodTable()) > 0);
+        }
+        std::unique_ptr<QLockFile> holder;
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(lockPath));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(lockPath).constData(), 0600), 0);
+        } else {
+            holder = std::make_unique<QLockFile>(lockPath);
+            QVERIFY(holder->tryLock(0));
+        }
+
+        ScoreTable t;
+        QString reason;
+        const bool saved = SaveScoreEntry(t, 500, QStringLiteral("Zed"), t, nullptr, &reason);
+        const bool setting = StoreConfigValue("Conseils", true);
+        ScoreTable stored;
+        LoadScoreTable(stored);
+        if (told.isEmpty()) {
+            QVERIFY2(saved, qPrintable(reason));
+            QVERIFY(setting);
+            QCOMPARE(stored.rows[0].name, QStringLiteral("Zed"));
+            QCOMPARE(OpenUserStore()->value(QStringLiteral("%1/Conseils").arg(QLatin1String(ConfigKey))).toString(),
+                     QStringLiteral("1"));
+        } else {
+            QVERIFY(!saved);
+            QVERIFY(!setting);
+            QCOMPARE(reason, told.arg(QDir::toNativeSeparators(lockPath)));
+            QCOMPARE(stored.rows[0].name, QStringLiteral("Ana"));
+            QFile f(m_store);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), GoodTable());
+        }
     }
 };
 

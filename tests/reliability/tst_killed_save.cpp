@@ -28,7 +28,7 @@ struct Reading {
 Reading ReadStore()
 {
     Reading r;
-    QSettings store(OpenUserStore()->fileName(), QSettings::IniFormat);
+    QSettings store(UserStorePath(), QSettings::IniFormat);
     if (store.status() != QSettings::NoError) {
         r.problem = QStringLiteral("store status %1").arg(int(store.status()));
         return r;

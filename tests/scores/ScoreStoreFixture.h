@@ -14,7 +14,7 @@ inline QString ScoresValue(const char *value, int row)
     return QStringLiteral("%1/%2%3").arg(QLatin1String(ScoresKey), QLatin1String(value)).arg(row);
 }
 inline QString ConfigValue() { return QStringLiteral("%1/Default").arg(QLatin1String(ConfigKey)); }
-inline QString StorePath() { return OpenUserStore()->fileName(); }
+inline QString StorePath() { return UserStorePath(); }
 
 inline ScoreTable MakeTable(const QStringList &scores, const QStringList &names)
 {
