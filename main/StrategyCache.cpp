@@ -1,5 +1,8 @@
 #include "main/StrategyCache.h"
 
+#include "platform/store/RegularFile.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +41,20 @@ QByteArray ValueBytes(const std::vector<float> &values)
     return bytes;
 }
 
+// Temporary files of writes that were killed before their rename
+// ("strategy.bin.XXXXXX", a whole table each). One that has not changed for a
+// minute is no write still going on.
+void RemoveLeftovers(const QString &path)
+{
+    const QFileInfo cache(path);
+    const QDir folder = cache.absoluteDir();
+    const QString pattern = cache.fileName() + QStringLiteral(".??????");
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (const QFileInfo &left : folder.entryInfoList({pattern}, QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        if (left.lastModified().toUTC() < before)
+            QFile::remove(left.absoluteFilePath());
+}
+
 } // namespace
 
 QString StrategyCachePath()
@@ -47,11 +64,17 @@ QString StrategyCachePath()
 
 Strategy LoadStrategyCache(const QString &path)
 {
-    QFile file(path);
+    QFile file;
     const qsizetype valueBytes = qsizetype(Strategy::ValueCount * 4);
-    if (file.size() != HeaderSize + valueBytes || !file.open(QIODevice::ReadOnly))
+    // Only a regular file: a pipe or a device there must not hold the read.
+    if (!OpenRegularFile(file, path) || file.size() != HeaderSize + valueBytes)
         return {};
-    const QByteArray all = file.readAll();
+    return StrategyFromCacheBytes(file.readAll());
+}
+
+Strategy StrategyFromCacheBytes(const QByteArray &all)
+{
+    const qsizetype valueBytes = qsizetype(Strategy::ValueCount * 4);
     if (all.size() != HeaderSize + valueBytes)
         return {};
     const char *p = all.constData();
@@ -86,11 +109,21 @@ bool SaveStrategyCache(const QString &path, const Strategy &strategy)
     qToLittleEndian<quint32>(quint32(Strategy::ValueCount), p + 16);
     qToLittleEndian<quint64>(Checksum(values.constData(), values.size()), p + 20);
 
+    // The cache is the program's own file: a link left at its name is
+    // replaced, never written through.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        return false;
+    RemoveLeftovers(path);
     QSaveFile file(path);
+    file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(header);
-    file.write(values);
+    // Every write checked, the flush too: a full disk must never put a part
+    // of the table in place.
+    if (file.write(header) != header.size() || file.write(values) != values.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 

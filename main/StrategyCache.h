@@ -5,6 +5,7 @@
 
 #include "engine/Strategy.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace zova {
@@ -14,6 +15,9 @@ QString StrategyCachePath();
 
 // The kept table, or an empty one when there is none fit for use.
 Strategy LoadStrategyCache(const QString &path);
+
+// The table a cache file's bytes hold, or an empty one.
+Strategy StrategyFromCacheBytes(const QByteArray &bytes);
 
 // Writes the whole file or nothing; false when it could not be written.
 bool SaveStrategyCache(const QString &path, const Strategy &strategy);

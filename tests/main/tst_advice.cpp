@@ -1,6 +1,7 @@
 // "Conseils": the kept table is used only when intact, and the board shows
 // the best play once the table is ready, and nothing at all when off.
 
+#include "SmallDisk.h"
 #include "TestMain.h"
 #include "ScriptedDice.h"
 
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -108,7 +110,7 @@ class AdviceTest : public QObject {
 private slots:
     void init()
     {
-        QFile::remove(OpenUserStore()->fileName());
+        QFile::remove(UserStorePath());
         rolls.clear();
         form = std::make_unique<TForm1>();
         form->game().setRoll(QueuedRoll(rolls));
@@ -181,6 +183,88 @@ private slots:
         QVERIFY(!LoadStrategyCache(path).isReady());
         QVERIFY(!SaveStrategyCache(path, Sample()));
         QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+    }
+
+    // The cache is the program's own file: a link at its name is replaced,
+    // and the file it led to is left as it was.
+    void cacheLinkIsReplacedNotWrittenThrough()
+    {
+        const QString folder = files.filePath(QStringLiteral("linked"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString notes = folder + QStringLiteral("/notes.txt");
+        WriteAll(notes, "mes notes\n");
+        const QString path = folder + QStringLiteral("/strategy.bin");
+        QVERIFY(QFile::link(notes, path));
+
+        const Strategy sample = Sample();
+        QVERIFY(SaveStrategyCache(path, sample));
+        QCOMPARE(ReadAll(notes), QByteArray("mes notes\n"));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QVERIFY(LoadStrategyCache(path).values() == sample.values());
+    }
+
+    // Temporary files of killed writes are cleared by the next write; one
+    // that may belong to a write going on, and files of other names, stay.
+    void cacheLeftoversAreCleared()
+    {
+        const QString folder = files.filePath(QStringLiteral("leftovers"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/strategy.bin");
+        auto leave = [&](const QString &name, qint64 ageSecs) {
+            const QString at = folder + QLatin1Char('/') + name;
+            WriteAll(at, QByteArray(4096, 'x'));
+            QFile f(at);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSecs), QFileDevice::FileModificationTime));
+        };
+        leave(QStringLiteral("strategy.bin.aB3dE9"), 600);
+        leave(QStringLiteral("strategy.bin.Zz0000"), 0);
+        leave(QStringLiteral("strategy.bin.notes"), 600);
+
+        QVERIFY(SaveStrategyCache(path, Sample()));
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, (QStringList{QStringLiteral("strategy.bin"), QStringLiteral("strategy.bin.Zz0000"),
+                                    QStringLiteral("strategy.bin.notes")}));
+    }
+
+    // A disk too small for the table: the write fails and nothing of it is
+    // put in place; a table kept before stays as it was.
+    void cacheOnAFullDiskIsNeverPutInPlace_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("no room for a table") << "1m" << false;
+        QTest::newRow("room for the kept table only") << "3m" << true;
+    }
+    void cacheOnAFullDiskIsNeverPutInPlace()
+    {
+        QFETCH(QString, size);
+        QFETCH(bool, kept);
+        ZOVA_RUN_WITH_OWN_MOUNTS();
+
+        const QString folder = files.filePath(QStringLiteral("small"));
+        SmallDisk disk(folder, size);
+        if (!disk.mounted())
+            QSKIP("no small disk could be mounted");
+        const QString path = folder + QStringLiteral("/strategy.bin");
+        std::vector<float> other(Strategy::ValueCount, 1.5f);
+        const Strategy old = Strategy::FromValues(std::move(other));
+        QByteArray before;
+        if (kept) {
+            QVERIFY(SaveStrategyCache(path, old));
+            before = ReadAll(path);
+            QVERIFY(!before.isEmpty());
+        }
+
+        QVERIFY(!SaveStrategyCache(path, Sample()));
+        QCOMPARE(QFileInfo::exists(path), kept);
+        if (kept) {
+            QCOMPARE(ReadAll(path), before);
+            QVERIFY(LoadStrategyCache(path).values() == old.values());
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 kept ? QStringList{QStringLiteral("strategy.bin")} : QStringList{});
     }
 
     void itemStandsBelowThePlayAidAndStartsOff()
