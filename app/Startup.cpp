@@ -60,6 +60,9 @@ int Run(QApplication &app)
     });
     Form1->show();
     app.exec();
+    // The board is closed: a new start may run while this copy finishes
+    // (the advice table's build, the windows' destruction).
+    single.release();
     RunAtAbruptExit({});
     if (BossKey::instance()->trayIcon())
         BossKey::instance()->trayIcon()->hide();

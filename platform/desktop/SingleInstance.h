@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -39,6 +40,18 @@ public:
     // Where a refused copy's request goes (on Linux, a name on the bus).
     QString channelAddress() const;
 
+    // Lets the rule go: the channel first, then the lock. Called when the
+    // board has closed, so that a new start is not refused by a copy that
+    // is only finishing its work.
+    void release();
+
+    // Requests to come forward that arrive within this time of one another
+    // are answered by one raise.
+    static constexpr int ForwardPauseMs = 250;
+    // How long a copy that cannot use the lock waits for an answer from the
+    // owner of the bus name before it takes it for no copy.
+    static constexpr int ChannelCheckMs = 1000;
+
     // A lock file that cannot be traced to a live process counts as stale
     // after this age.
     static constexpr int StaleLockMs = 10000;
@@ -51,7 +64,8 @@ private:
     enum class Lock { Taken, HeldByOther, Unusable };
     Lock takeLock();
     bool lockIsOurOwnLeftover() const;
-    void release();
+    void forwardRequested();
+    void forwardPauseEnded();
 
     QString m_name;
     QString m_dir;
@@ -64,6 +78,9 @@ private:
     // Windows: the named mutex that marks the running copy.
     Qt::HANDLE m_mutex = nullptr;
 #endif
+    QTimer m_forwardPause;
+    bool m_forwardPending = false;
+    bool m_broughtForward = false;
 };
 
 } // namespace zova

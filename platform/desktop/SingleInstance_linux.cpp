@@ -3,7 +3,9 @@
 #include "platform/desktop/ForwardChannel.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -43,18 +45,27 @@ QString lockFolder()
 }
 
 #ifdef Q_OS_UNIX
+enum class Holder { Live, None, Unknown };
+
 // A live lock keeps its file locked with flock(), a leftover of a crash does
 // not. Asked on an open file of our own, so no lock of this process is let go.
-bool lockFileHeld(const QString &path)
+// Unknown when the file cannot be opened: no copy of this user made it.
+Holder lockFileHolder(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return Holder::Unknown;
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
     ::close(fd); // lets our own test lock go with the file
-    return held;
+    return held ? Holder::Live : Holder::None;
 }
+
+bool lockFileHeld(const QString &path) { return lockFileHolder(path) == Holder::Live; }
 #endif
+
+// A copy writes its lock file and locks it within moments; a file younger
+// than this that is not locked yet may still be such a copy's.
+constexpr qint64 LockSettleMs = 1000;
 
 } // namespace
 
@@ -63,6 +74,9 @@ SingleInstance::SingleInstance(const QString &name, QObject *parent)
     , m_name(fileSafeName(name))
     , m_dir(lockFolder())
 {
+    m_forwardPause.setSingleShot(true);
+    m_forwardPause.setInterval(ForwardPauseMs);
+    connect(&m_forwardPause, &QTimer::timeout, this, &SingleInstance::forwardPauseEnded);
 }
 
 SingleInstance::~SingleInstance()
@@ -91,12 +105,19 @@ bool SingleInstance::tryRun()
     }
     if (lock == Lock::Unusable)
         m_lock.reset();
-    // A copy that answers on the channel runs, even when the lock says
-    // nothing (its lock file was taken away, or cannot be made).
     m_channel = MakeForwardChannel(m_name);
-    if (m_channel->open([this] { emit comeForwardRequested(); }) == ForwardChannel::Opened::TakenByLive) {
-        release();
-        return false;
+    if (m_channel->open([this] { forwardRequested(); }) == ForwardChannel::Opened::TakenByLive) {
+        // The name alone proves nothing: any program may take it. A copy
+        // whose lock file was lost still answers as a copy, and its answer
+        // has brought it forward already; anything else is no copy.
+        m_channel.reset();
+        if (MakeForwardChannel(m_name)->ask(ChannelCheckMs)) {
+            release();
+            m_broughtForward = true;
+            return false;
+        }
+        std::fprintf(stderr, "ZOVA: another program holds the bus name %s; a second start will not bring this copy forward.\n",
+                     qPrintable(MakeForwardChannel(m_name)->address()));
     }
     if (lock == Lock::Unusable && !m_told) {
         m_told = true;
@@ -116,6 +137,14 @@ SingleInstance::Lock SingleInstance::takeLock()
     }
     if (!QDir().mkpath(m_dir)) {
         m_problem = QStringLiteral("cannot create the folder %1").arg(m_dir);
+        return Lock::Unusable;
+    }
+    // Only a regular file is ever a lock: opening a pipe there would block
+    // for good, reading a device would never end, and a folder can never be
+    // taken.
+    const QFileInfo existing(lockPath());
+    if (existing.isSymLink() || (existing.exists() && !existing.isFile())) {
+        m_problem = QStringLiteral("%1 is not a regular file").arg(lockPath());
         return Lock::Unusable;
     }
     m_lock = std::make_unique<QLockFile>(lockPath());
@@ -142,6 +171,23 @@ SingleInstance::Lock SingleInstance::takeLock()
         if (m_lock->tryLock(0))
             return Lock::Taken;
     }
+#ifdef Q_OS_UNIX
+    // Only a live copy refuses this one: a lock file that no process keeps
+    // locked is a leftover, whatever process id it names (ids are reused)
+    // and whoever owns it. It is replaced, or, when it cannot be, this copy
+    // runs without the rule.
+    const Holder holder = lockFileHolder(lockPath());
+    const bool settled = QFileInfo(lockPath()).lastModified().msecsTo(QDateTime::currentDateTime()) > LockSettleMs;
+    if (holder == Holder::Unknown || (holder == Holder::None && settled)) {
+        m_lock->removeStaleLockFile();
+        if (m_lock->tryLock(0))
+            return Lock::Taken;
+        if (lockFileHolder(lockPath()) != Holder::Live) {
+            m_problem = QStringLiteral("%1 is left over and cannot be replaced").arg(lockPath());
+            return Lock::Unusable;
+        }
+    }
+#endif
     return Lock::HeldByOther;
 }
 
@@ -177,10 +223,34 @@ void SingleInstance::release()
     }
 }
 
+void SingleInstance::forwardRequested()
+{
+    // A burst of requests raises the board once, and once more at the end
+    // of the pause if any came meanwhile: each raise costs the window
+    // manager a round of work.
+    if (m_forwardPause.isActive()) {
+        m_forwardPending = true;
+        return;
+    }
+    emit comeForwardRequested();
+    m_forwardPause.start();
+}
+
+void SingleInstance::forwardPauseEnded()
+{
+    if (!m_forwardPending)
+        return;
+    m_forwardPending = false;
+    emit comeForwardRequested();
+    m_forwardPause.start();
+}
+
 bool SingleInstance::askRunningToComeForward(int timeoutMs)
 {
     if (m_running)
         return false; // the running copy would wait for itself
+    if (m_broughtForward)
+        return true; // asked once already, while finding it
     return MakeForwardChannel(m_name)->ask(timeoutMs);
 }
 

@@ -2,6 +2,7 @@
 // single-instance rule and reports on stdout, one word a line:
 //   READY      (--wait-go) waiting for a line on stdin before starting
 //   RUN        this copy runs; then FORWARD for every request to come forward
+//   RELEASED   (--linger) the input closed: the rule is let go, the copy ends later
 //   REFUSED    another copy runs; then ANSWERED or UNANSWERED
 // A running copy ends when stdin closes (--until-eof) or after --hold ms.
 
@@ -62,7 +63,8 @@ int main(int argc, char **argv)
     const QCommandLineOption eofOpt("until-eof", "Run until stdin closes.");
     const QCommandLineOption goOpt("wait-go", "Start on a line from stdin.");
     const QCommandLineOption plantOpt("plant-own-lock", "Leave a lock with this process id first.");
-    parser.addOptions({nameOpt, holdOpt, askOpt, eofOpt, goOpt, plantOpt});
+    const QCommandLineOption lingerOpt("linger", "At the end, let the rule go and go on for ms.", "ms", "0");
+    parser.addOptions({nameOpt, holdOpt, askOpt, eofOpt, goOpt, plantOpt, lingerOpt});
     parser.process(app);
 
     zova::SingleInstance single(parser.value(nameOpt));
@@ -85,8 +87,17 @@ int main(int argc, char **argv)
     input.setEnabled(parser.isSet(eofOpt));
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char buffer[256];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-            app.quit();
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) > 0)
+            return;
+        input.setEnabled(false);
+        // As the program does when its board closes and work remains.
+        if (const int linger = parser.value(lingerOpt).toInt(); linger > 0) {
+            single.release();
+            say("RELEASED");
+            QTimer::singleShot(linger, &app, &QCoreApplication::quit);
+            return;
+        }
+        app.quit();
     });
     app.exec();
     return 0;

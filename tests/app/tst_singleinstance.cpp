@@ -8,6 +8,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVirtualObject>
+#include <QDir>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,11 +19,13 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -326,7 +331,11 @@ private slots:
             QVERIFY(probe->finishedCleanly());
             QCOMPARE(probe->lines(), QStringList({"READY", "REFUSED", "ANSWERED"}));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(runner->count("FORWARD"), copies - 1, ProcessWaitMs);
+        // Every refused copy was answered; requests that came together raise
+        // the board once (and once more after the pause).
+        QTRY_VERIFY_WITH_TIMEOUT(runner->count("FORWARD") >= 1, ProcessWaitMs);
+        QTest::qWait(2 * SingleInstance::ForwardPauseMs);
+        QVERIFY(runner->count("FORWARD") <= copies - 1);
         QVERIFY(runner->stop());
     }
 
@@ -341,6 +350,13 @@ private slots:
         QTest::newRow("lock from another host name, old") << QStringLiteral("old foreign lock") << true;
         QTest::newRow("lock under this very process id") << QStringLiteral("own pid") << true;
         QTest::newRow("unreadable lock, just written") << QStringLiteral("new garbage lock") << false;
+        // Not locks at all: nothing waits on them, and the copy runs.
+        QTest::newRow("folder at the lock path") << QStringLiteral("folder") << true;
+        QTest::newRow("pipe at the lock path") << QStringLiteral("fifo") << true;
+        QTest::newRow("link to an endless device") << QStringLiteral("dev zero") << true;
+        // Process ids are reused: a lock naming a live process that keeps no
+        // lock on the file is a leftover, also when read-only.
+        QTest::newRow("read-only lock naming a live process") << QStringLiteral("live pid, read-only") << true;
     }
     void leftoversOfEarlierRuns()
     {
@@ -371,6 +387,16 @@ private slots:
             args << QStringLiteral("--plant-own-lock");
         } else if (leftover == QLatin1String("new garbage lock")) {
             QVERIFY(writeFile(paths.lockPath(), "not a lock"));
+        } else if (leftover == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(paths.lockPath()));
+        } else if (leftover == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(paths.lockPath()).constData(), 0600), 0);
+        } else if (leftover == QLatin1String("dev zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), paths.lockPath()));
+        } else if (leftover == QLatin1String("live pid, read-only")) {
+            QVERIFY(writeFile(paths.lockPath(), QByteArray::number(QCoreApplication::applicationPid()) + "\nsingle_probe\n"
+                                                    + QSysInfo::machineHostName().toUtf8() + '\n', old));
+            QVERIFY(QFile::setPermissions(paths.lockPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         }
 
         Probe *copy = start(args);
@@ -385,6 +411,11 @@ private slots:
         expectRefusedAndAnswered();
         QTRY_COMPARE_WITH_TIMEOUT(copy->count("FORWARD"), 1, ProcessWaitMs);
         QVERIFY(copy->stop());
+        // Nothing that is not a lock was taken for one and removed.
+        if (leftover == QLatin1String("folder"))
+            QVERIFY(QFileInfo(paths.lockPath()).isDir());
+        if (leftover == QLatin1String("dev zero"))
+            QVERIFY(QFileInfo(paths.lockPath()).isSymLink());
         // A file of the player's named like a socket is none of our business.
         if (leftover == QLatin1String("file at socket")) {
             QFile kept(runtimeSocket(testName()));
@@ -431,6 +462,105 @@ private slots:
         expectRefusedAndAnswered();
         QTRY_COMPARE_WITH_TIMEOUT(running->count("FORWARD"), 2, ProcessWaitMs);
         QVERIFY(running->stop());
+    }
+    // Any program may own the bus name: a copy refuses only when another
+    // copy answers as one, and the owner of the name is no such copy.
+    void busNameOwnerThatIsNoCopy_data()
+    {
+        QTest::addColumn<bool>("silent"); // never answers, else answers with an error
+        QTest::addColumn<bool>("lockUsable");
+        QTest::newRow("answers with an error") << false << true;
+        QTest::newRow("never answers") << true << true;
+        QTest::newRow("never answers, lock cannot be made") << true << false;
+    }
+    void busNameOwnerThatIsNoCopy()
+    {
+        QFETCH(bool, silent);
+        QFETCH(bool, lockUsable);
+        SingleInstance paths(testName());
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.registerService(paths.channelAddress()));
+        // Takes every call and answers none.
+        class Silent : public QDBusVirtualObject {
+        public:
+            QString introspect(const QString &) const override { return {}; }
+            bool handleMessage(const QDBusMessage &, const QDBusConnection &) override { return true; }
+        } swallower;
+        if (silent)
+            QVERIFY(bus.registerVirtualObject(QStringLiteral("/"), &swallower, QDBusConnection::SingleNode));
+        if (!lockUsable)
+            QVERIFY(QDir().mkpath(paths.lockPath()));
+
+        Probe *copy = start({QStringLiteral("--until-eof")});
+        QTRY_VERIFY_WITH_TIMEOUT(copy->said("RUN") || copy->finished(), ProcessWaitMs);
+        QCOMPARE(copy->lines(), QStringList({"RUN"}));
+        if (lockUsable) {
+            // The lock still keeps a second copy out; nobody is brought forward.
+            Probe *second = start({QStringLiteral("--ask-timeout"), QStringLiteral("300")});
+            QVERIFY(second->finishedCleanly());
+            QCOMPARE(second->lines(), QStringList({"REFUSED", "UNANSWERED"}));
+        }
+        QVERIFY(copy->stop());
+        if (silent)
+            bus.unregisterObject(QStringLiteral("/"));
+        QVERIFY(bus.unregisterService(paths.channelAddress()));
+        if (!lockUsable)
+            QVERIFY(QDir().rmdir(paths.lockPath()));
+    }
+
+    // A copy whose board has closed and which is still finishing lets the
+    // rule go: the next start runs at once.
+    void endingCopyDoesNotRefuse()
+    {
+        Probe *ending = start({QStringLiteral("--until-eof"), QStringLiteral("--linger"), QStringLiteral("20000")});
+        QTRY_VERIFY_WITH_TIMEOUT(ending->said("RUN") || ending->finished(), ProcessWaitMs);
+        ending->process().closeWriteChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(ending->said("RELEASED") || ending->finished(), ProcessWaitMs);
+        QCOMPARE(ending->process().state(), QProcess::Running);
+
+        Probe *next = startRunning();
+        QCOMPARE(next->lines(), QStringList({"RUN"}));
+        expectRefusedAndAnswered();
+        QTRY_COMPARE_WITH_TIMEOUT(next->count("FORWARD"), 1, ProcessWaitMs);
+        QCOMPARE(ending->count("FORWARD"), 0);
+        QVERIFY(next->stop());
+    }
+
+    // A burst of requests raises the board a few times at most, not once per
+    // request; a request after the burst still gets through.
+    void burstOfRequestsIsCoalesced()
+    {
+        SingleInstance running(testName());
+        QVERIFY(running.tryRun());
+        QSignalSpy spy(&running, &SingleInstance::comeForwardRequested);
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        constexpr int Burst = 300;
+        std::vector<QDBusPendingCall> calls;
+        for (int i = 0; i < Burst; ++i)
+            calls.push_back(bus.asyncCall(QDBusMessage::createMethodCall(
+                running.channelAddress(), QStringLiteral("/"), QStringLiteral("fr.gasperindo.zova"),
+                QStringLiteral("ComeForward"))));
+        // Answered by this very thread's event loop.
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(calls.cbegin(), calls.cend(), [](const QDBusPendingCall &c) { return c.isFinished(); }),
+                                 ProcessWaitMs);
+        for (const QDBusPendingCall &call : calls)
+            QVERIFY(!call.isError());
+        QTest::qWait(3 * SingleInstance::ForwardPauseMs);
+        QVERIFY(spy.count() >= 1);
+        QVERIFY2(spy.count() <= Burst / 10, qPrintable(QString::number(spy.count())));
+
+        const int before = spy.count();
+        QTest::qWait(2 * SingleInstance::ForwardPauseMs);
+        std::atomic<int> answered{-1};
+        const QString name = testName();
+        std::unique_ptr<QThread> asker(QThread::create([&answered, name] {
+            SingleInstance other(name);
+            answered = other.askRunningToComeForward(5000) ? 1 : 0;
+        }));
+        asker->start();
+        QTRY_VERIFY_WITH_TIMEOUT(asker->isFinished(), ProcessWaitMs);
+        QCOMPARE(answered.load(), 1);
+        QTRY_COMPARE(spy.count(), before + 1);
     }
 };
 
