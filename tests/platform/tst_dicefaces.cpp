@@ -12,6 +12,9 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
 const QRgb Navy = qRgb(0, 0, 128);
@@ -348,6 +351,9 @@ private slots:
     void refusesEveryKindCut();
     void refusesLyingFiles_data();
     void refusesLyingFiles();
+    void runLengthFillsAndClips_data();
+    void runLengthFillsAndClips();
+    void refusedFaceIsNamedOnce();
     void shippedFacesLoad_data();
     void shippedFacesLoad();
     void showPlacesAtOwnSize_data();
@@ -615,9 +621,6 @@ void TestDiceFaces::refusesLyingFiles_data()
     const QByteArray row7 = QByteArray::fromHex("07010000"); // seven pixels, end of row
     const QByteArray end = QByteArray::fromHex("0001");
 
-    QTest::newRow("run past the row's end") << withRuns(rle8, QByteArray::fromHex("0801") + end);
-    QTest::newRow("as-is run past the row's end")
-        << withRuns(rle8, QByteArray::fromHex("00080101010101010101") + end);
     QTest::newRow("as-is nibbles past the file's end") << withRuns(rle4, QByteArray::fromHex("00c81111"));
     QTest::newRow("more rows than announced") << withRuns(rle8, row7.repeated(6) + end);
     QTest::newRow("skip out of the picture") << withRuns(rle8, QByteArray::fromHex("00020009") + end);
@@ -652,6 +655,88 @@ void TestDiceFaces::refusesLyingFiles()
     QFETCH(QByteArray, contents);
     QVERIFY(writeFile("images/de2.bmp", contents));
     QVERIFY(!zova::LoadDieFace("images/de2.bmp", nullptr));
+}
+
+// Run-length streams that leave pixels out or run past the right edge: what
+// no run writes shows the palette's first colour, and a row is cut at the
+// edge. Each expected picture is given as palette indices, top row first.
+void TestDiceFaces::runLengthFillsAndClips_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QStringList>("indices");
+
+    auto kind = [](const char *name) {
+        for (const auto &[n, k] : bmpKinds())
+            if (qstrcmp(n, name) == 0)
+                return makeBmp(k);
+        return QByteArray();
+    };
+    auto withRuns = [](QByteArray d, const QByteArray &runs) {
+        d = d.left(int(qFromLittleEndian<quint32>(d.constData() + 10))) + runs;
+        putLe32(d, 2, quint32(d.size()));
+        return d;
+    };
+    const QByteArray rle8 = kind("info, RLE8"), rle4 = kind("info, RLE4");
+    const QByteArray end = QByteArray::fromHex("0001");
+    const QString none = QStringLiteral("0000000");
+
+    // The stored first row is the picture's bottom row.
+    QTest::newRow("run past the row's end")
+        << withRuns(rle8, QByteArray::fromHex("0801") + end) << QStringList{none, none, none, none, "1111111"};
+    QTest::newRow("as-is run past the row's end")
+        << withRuns(rle8, QByteArray::fromHex("00080101010101010101") + end)
+        << QStringList{none, none, none, none, "1111111"};
+    QTest::newRow("nibble run past the row's end")
+        << withRuns(rle4, QByteArray::fromHex("0812") + end) << QStringList{none, none, none, none, "1212121"};
+    QTest::newRow("as-is nibbles past the row's end")
+        << withRuns(rle4, QByteArray::fromHex("0009343434343400") + end) << QStringList{none, none, none, none, "3434343"};
+    QTest::newRow("end mark after the first row")
+        << withRuns(rle8, QByteArray::fromHex("07020000") + end) << QStringList{none, none, none, none, "2222222"};
+    QTest::newRow("a skip right and up")
+        << withRuns(rle8, QByteArray::fromHex("0203" "00020301" "0104") + end)
+        << QStringList{none, none, none, "0000040", "3300000"};
+    QTest::newRow("nothing but the end mark") << withRuns(rle8, end) << QStringList{none, none, none, none, none};
+}
+
+void TestDiceFaces::runLengthFillsAndClips()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QStringList, indices);
+    QVERIFY(writeFile("images/de2.bmp", contents));
+    QImage out;
+    QString why;
+    QVERIFY2(zova::LoadDieFace("images/de2.bmp", &out, &why), qPrintable(why));
+    QCOMPARE(out.size(), QSize(KindW, KindH));
+    for (int y = 0; y < KindH; ++y)
+        for (int x = 0; x < KindW; ++x)
+            QCOMPARE(out.pixel(x, y), KindColours[indices[y][x].digitValue()]);
+}
+
+// A face that is there but refused is named once on standard error, with
+// the reason; the player sees why a die stays empty.
+void TestDiceFaces::refusedFaceIsNamedOnce()
+{
+    QVERIFY(writeFile(zova::DieFacePath(3), QByteArray("BM is not a picture\n")));
+    QTemporaryFile caught;
+    QVERIFY(caught.open());
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    QVERIFY(saved >= 0);
+    ::dup2(caught.handle(), STDERR_FILENO);
+    QLabel area;
+    zova::ShowDieFace(&area, 3);
+    zova::ShowDieFace(&area, 3);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QVERIFY(area.pixmap().isNull());
+
+    QFile read(caught.fileName());
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    const QString told = QString::fromLocal8Bit(read.readAll());
+    QCOMPARE(told.count(QStringLiteral("zova : image de dé refusée")), 1);
+    QVERIFY2(told.contains(QStringLiteral("images/de3.bmp")), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("en-tête")) || told.contains(QStringLiteral("BMP")), qPrintable(told));
 }
 
 void TestDiceFaces::shippedFacesLoad_data()
