@@ -9,6 +9,7 @@
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/BundledFonts.h"
 #include "platform/widgets/PlainMessage.h"
+#include "platform/desktop/SessionBus.h"
 #include "platform/desktop/SignalCloser.h"
 #include "platform/desktop/SingleInstance.h"
 
@@ -79,6 +80,9 @@ int RunZova(int argc, char **argv)
     // Help, version and a bad option are answered without any display.
     if (const int exitCode = HandleCommandLine(argc, argv); exitCode >= 0)
         return exitCode;
+#ifndef Q_OS_WIN
+    LeaveSilentSessionBus();
+#endif
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZOVA"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.0.0"));

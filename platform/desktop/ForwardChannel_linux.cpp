@@ -4,6 +4,7 @@
 
 #include "platform/desktop/AppId.h"
 #include "platform/desktop/ForwardChannel.h"
+#include "platform/desktop/SessionBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -18,6 +19,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 namespace zova {
 
@@ -83,6 +85,10 @@ public:
 
     Opened open(std::function<void()> request) override
     {
+        if (!SessionBusAnswers(SessionBusAnswerMs)) {
+            std::fprintf(stderr, "ZOVA: the session bus does not answer; a second start will not bring this copy forward.\n");
+            return Opened::Unavailable;
+        }
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected() || !bus.interface())
             return Opened::Unavailable;
@@ -115,8 +121,13 @@ public:
 
     void close() override
     {
+        if (!m_open) {
+            delete m_object;
+            m_object = nullptr;
+            return; // the bus may be one that never answers
+        }
         QDBusConnection bus = QDBusConnection::sessionBus();
-        if (m_open && bus.isConnected()) {
+        if (bus.isConnected()) {
             // The name goes before the lock, so a copy that gets the lock
             // finds the name free.
             bus.unregisterObject(QLatin1String(ObjectPath));
@@ -130,6 +141,8 @@ public:
 
     bool ask(int timeoutMs) override
     {
+        if (!SessionBusAnswers(qBound(1, timeoutMs, SessionBusAnswerMs)))
+            return false;
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())
             return false;

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 #include <unistd.h>
 
 namespace {
@@ -179,6 +181,57 @@ private slots:
         // copy; never by one that can.
         QCOMPARE(first.notes(), lockUsable ? 0 : 1);
         QCOMPARE(next.notes(), lockUsable || second != QStringList{"RUN"} ? 0 : 1);
+    }
+    // A session bus that is stopped, not gone: it takes connections and never
+    // answers. The bus is a convenience: the copy starts without waiting on
+    // it, and the lock alone keeps a second copy out.
+    void stoppedBusHoldsNothingUp_data()
+    {
+        QTest::addColumn<bool>("lockUsable");
+        QTest::addColumn<QStringList>("second");
+        QTest::newRow("lock usable") << true << QStringList{"REFUSED", "UNANSWERED"};
+        QTest::newRow("lock cannot be made") << false << QStringList{"RUN"};
+    }
+    void stoppedBusHoldsNothingUp()
+    {
+        QFETCH(bool, lockUsable);
+        QFETCH(QStringList, second);
+        QProcess daemon;
+        daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                     QStringLiteral("--print-address=1")});
+        QVERIFY(daemon.waitForStarted(WaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(daemon.canReadLine(), WaitMs);
+        const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+        QVERIFY(::kill(pid_t(daemon.processId()), SIGSTOP) == 0);
+        struct Resume {
+            QProcess &d;
+            ~Resume()
+            {
+                ::kill(pid_t(d.processId()), SIGCONT);
+                d.terminate();
+                d.waitForFinished(WaitMs);
+            }
+        } resume{daemon};
+
+        const QString row = QString::fromLatin1(QTest::currentDataTag());
+        const QString config = m_dir.path() + QStringLiteral("/stopped-") + QString::number(qHash(row), 16);
+        QVERIFY(QDir().mkpath(config));
+        if (!lockUsable) {
+            QFile inTheWay(config + QStringLiteral("/GASPERINDO"));
+            QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+        }
+        QProcessEnvironment env = environment(row, QStringLiteral("own"), true, config);
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        const QString name = QStringLiteral("stopped_") + QString::number(qHash(row), 16);
+
+        Copy first(env, {QStringLiteral("--name"), name, QStringLiteral("--until-eof")});
+        QTRY_VERIFY_WITH_TIMEOUT(!first.words().isEmpty() || first.ended(), WaitMs);
+        QCOMPARE(first.words(), QStringList{"RUN"});
+        Copy next(env, {QStringLiteral("--name"), name, QStringLiteral("--ask-timeout"), QStringLiteral("1000"),
+                        QStringLiteral("--hold"), QStringLiteral("200")});
+        QVERIFY(next.endsCleanly());
+        QCOMPARE(next.words(), second);
+        QVERIFY(first.stop());
     }
 };
 
