@@ -1,9 +1,11 @@
 #include "info/PointsMessage.h"
 
 #include "info/RulesText.h"
+#include "info/Unit4.h"
 #include "platform/widgets/PlainMessage.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 
 namespace zova {
@@ -18,7 +20,7 @@ QString PointsMessageText()
     return lines.join(QLatin1Char('\n'));
 }
 
-void ShowPointsMessage(QWidget *parent)
+void ShowPointsMessage(QWidget *parent, TForm4 *rules)
 {
     QMessageBox *box = NewPlainMessage(QStringLiteral("ZOVA - Points"), PointsMessageText(), parent);
     box->setObjectName(QStringLiteral("PointsMessage"));
@@ -26,6 +28,12 @@ void ShowPointsMessage(QWidget *parent)
     KeepLinesWhole(box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
+    // The message passes through the rules view on the original, which then
+    // shows its text from the top.
+    QObject::connect(box, &QMessageBox::finished, box, [view = QPointer<TForm4>(rules)] {
+        if (view)
+            view->ShowFromTop();
+    });
     box->show();
 }
 

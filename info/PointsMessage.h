@@ -4,6 +4,7 @@
 #include <QString>
 
 class QWidget;
+class TForm4;
 
 namespace zova {
 
@@ -11,7 +12,8 @@ namespace zova {
 QString PointsMessageText();
 
 // Shows the message modally for the whole program and returns at once; the
-// box goes away when OK is pressed. The rules window is left untouched.
-void ShowPointsMessage(QWidget *parent);
+// box goes away when OK is pressed. Then the rules window, if there is one,
+// shows its text (as the player left it) from the top.
+void ShowPointsMessage(QWidget *parent, TForm4 *rules = nullptr);
 
 } // namespace zova

@@ -8,6 +8,8 @@
 #include "platform/desktop/Modal.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -66,6 +68,13 @@ void TForm4::ShowRules(std::function<void()> closed)
     if (!isVisible())
         zova::CentreOnScreen(this);
     zova::ShowModal(this, std::move(closed));
+}
+
+void TForm4::ShowFromTop()
+{
+    RichEdit1->moveCursor(QTextCursor::Start);
+    RichEdit1->verticalScrollBar()->setValue(0);
+    RichEdit1->horizontalScrollBar()->setValue(0);
 }
 
 bool TForm4::FormKeyPress(QKeyEvent *event)

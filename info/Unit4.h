@@ -22,6 +22,9 @@ public:
     // Shows the window modally; `closed` runs once the player has closed it.
     void ShowRules(std::function<void()> closed = {});
 
+    // Caret and scroll back at the start of the text, which stays as it is.
+    void ShowFromTop();
+
     // Esc hides the whole program (boss key) instead of closing the window.
     // Returns true when the key was taken.
     bool FormKeyPress(QKeyEvent *event);

@@ -223,7 +223,7 @@ void TForm1::Help1Click()
         rules->ShowRules();
 }
 
-void TForm1::Points1Click() { ShowPointsMessage(this); }
+void TForm1::Points1Click() { ShowPointsMessage(this, Form4); }
 
 void TForm1::About1Click()
 {

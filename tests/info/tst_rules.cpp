@@ -235,23 +235,26 @@ private slots:
         QVERIFY(!watch || !watch->isVisible());
     }
 
-    void pointsLeaveTheRulesViewAlone()
+    // After "&Points" the rules view keeps its text, typing included, and
+    // shows it from the top.
+    void pointsShowTheRulesFromTheTop()
     {
         changeTheView();
         const QString text = form->RichEdit1->toPlainText();
-        const int caret = form->RichEdit1->textCursor().position();
-        const int scroll = form->RichEdit1->verticalScrollBar()->value();
         QVERIFY(text.contains(QStringLiteral("Valeurs des contrats: typed\n")));
-        QVERIFY(scroll > 0);
+        QVERIFY(form->RichEdit1->textCursor().position() > 0);
+        QVERIFY(form->RichEdit1->verticalScrollBar()->value() > 0);
+        form->hide();
 
-        zova::ShowPointsMessage(form);
+        zova::ShowPointsMessage(form, form);
         QMessageBox *box = OpenMessageBox(QStringLiteral("PointsMessage"));
         QVERIFY(box);
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
 
+        form->ShowRules();
         QCOMPARE(form->RichEdit1->toPlainText(), text);
-        QCOMPARE(form->RichEdit1->textCursor().position(), caret);
-        QCOMPARE(form->RichEdit1->verticalScrollBar()->value(), scroll);
+        QCOMPARE(form->RichEdit1->textCursor().position(), 0);
+        QCOMPARE(form->RichEdit1->verticalScrollBar()->value(), 0);
         QCOMPARE(form->RichEdit1->document()->blockCount(), 49);
     }
 
