@@ -4,6 +4,7 @@
 #include "info/Unit4.h"
 #include "main/Unit1.h"
 #include "platform/desktop/BossKey.h"
+#include "scores/ScoreTable.h"
 #include "scores/Unit2.h"
 
 #include <QLabel>
@@ -20,6 +21,10 @@ void CreateForms()
     Form1 = new TForm1;
     // Creation ends with the saved setting, once the board has its texts.
     Form1->LoadConfig();
+    // The scores key is made with its defaults on a first start, not only
+    // once the scores window first opens. A store that cannot be written
+    // is told about when a score is saved.
+    CreateScoreTableIfMissing();
     BossKey::instance()->setMainWindow(Form1);
     QObject::connect(BossKey::instance(), &BossKey::quitRequested, Form1, [] { Form1->close(); });
 }

@@ -150,6 +150,19 @@ bool LoadScoreTable(ScoreTable &table, QString *reason)
     return store.commit(reason);
 }
 
+bool CreateScoreTableIfMissing(QString *reason)
+{
+    ScoresStore store;
+    if (!store.readable()) {
+        if (reason)
+            *reason = store.problem();
+        return false;
+    }
+    if (store.keyMissing())
+        WriteDefaults(store);
+    return store.commit(reason);
+}
+
 bool SaveScoreEntry(const ScoreTable &known, std::optional<qint32> score, const QString &name,
                     ScoreTable &table, std::optional<int> *row, QString *reason)
 {

@@ -28,6 +28,12 @@ inline constexpr int ScoreRows = 5;
 // read or the fills could not be written.
 bool LoadScoreTable(ScoreTable &table, QString *reason = nullptr);
 
+// At start-up: a store without the scores key gets the default table; a
+// store that has one is neither changed nor written. Returns false, with a
+// French reason, when the store could not be read or the defaults could not
+// be written.
+bool CreateScoreTableIfMissing(QString *reason = nullptr);
+
 // Writes all ten values, creating the key when it is missing. The old table
 // stays in the store when this fails.
 bool SaveScoreTable(const ScoreTable &table, QString *reason = nullptr);

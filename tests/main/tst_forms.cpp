@@ -10,12 +10,16 @@
 #include "main/Forms.h"
 #include "main/Unit1.h"
 #include "platform/desktop/BossKey.h"
+#include "platform/store/UserStore.h"
 #include "platform/widgets/ScrollingCredits.h"
 #include "scores/Unit2.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
 #include <QTextEdit>
 
 
@@ -178,6 +182,80 @@ private slots:
         openFromMenu(QStringLiteral("about"));
         QCOMPARE(Form3->ScrollingCredits1->scrollOffset(), start);
         QVERIFY(Form3->ScrollingCredits1->Animate());
+    }
+
+    // "&Points" from the board: the rules window, opened and scrolled
+    // before, shows its text from the top afterwards.
+    void pointsPutTheRulesBackAtTheTop()
+    {
+        openFromMenu(QStringLiteral("rules"));
+        QTextCursor end(Form4->RichEdit1->document());
+        end.movePosition(QTextCursor::End);
+        Form4->RichEdit1->setTextCursor(end);
+        Form4->RichEdit1->ensureCursorVisible();
+        QVERIFY(Form4->RichEdit1->verticalScrollBar()->value() > 0);
+        Form4->close();
+        QTRY_VERIFY(!Form4->isVisible());
+
+        Form1->findChild<QAction *>(QStringLiteral("Points1"))->trigger();
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = Form1->findChild<QMessageBox *>(QStringLiteral("PointsMessage"))));
+        box->button(QMessageBox::Ok)->click();
+        openFromMenu(QStringLiteral("rules"));
+        QCOMPARE(Form4->RichEdit1->verticalScrollBar()->value(), 0);
+        QCOMPARE(Form4->RichEdit1->textCursor().position(), 0);
+    }
+
+    // The scores key is made with the default table at start-up when the
+    // store has none; a store that holds one is not written by a start and
+    // a quit.
+    void scoresKeyAtStart_data()
+    {
+        QTest::addColumn<QString>("stored"); // the store file's text; empty: no file
+        QTest::addColumn<bool>("made");
+        QTest::newRow("no store") << QString() << true;
+        QTest::newRow("setting only") << QStringLiteral("[Software]\nZova_GASPERINDO\\Config\\Default=1\n") << true;
+        QTest::newRow("table") << QStringLiteral("[Software]\nZova_GASPERINDO\\Config\\Default=0\n"
+                                                 "Zova_GASPERINDO\\Scores\\Nom1=Ada\nZova_GASPERINDO\\Scores\\Score1=007\n")
+                               << false;
+        QTest::newRow("Score1 alone") << QStringLiteral("[Software]\nZova_GASPERINDO\\Config\\Default=0\n"
+                                                        "Zova_GASPERINDO\\Scores\\Score1=0\n")
+                                     << false;
+    }
+    void scoresKeyAtStart()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, made);
+        DestroyForms();
+        const QString path = UserStorePath();
+        QFile::remove(path);
+        if (!stored.isEmpty()) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(stored.toUtf8());
+        }
+
+        CreateForms();
+        QVERIFY(!Form2); // made, not read into a window
+        if (made) {
+            auto store = OpenUserStore();
+            for (int row = 1; row <= 5; ++row) {
+                QCOMPARE(store->value(QStringLiteral("Software/Zova_GASPERINDO/Scores/Score%1").arg(row)),
+                         QVariant(QStringLiteral("0")));
+                QVERIFY(store->contains(QStringLiteral("Software/Zova_GASPERINDO/Scores/Nom%1").arg(row)));
+                QCOMPARE(store->value(QStringLiteral("Software/Zova_GASPERINDO/Scores/Nom%1").arg(row)).toString(),
+                         QString());
+            }
+            if (!stored.isEmpty()) // what was there stays
+                QCOMPARE(store->value(QStringLiteral("Software/Zova_GASPERINDO/Config/Default")),
+                         QVariant(QStringLiteral("1")));
+        } else {
+            Form1->close();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(file.readAll()), stored);
+        }
     }
 };
 
