@@ -14,6 +14,8 @@
 #include "platform/desktop/SingleInstance.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
@@ -22,10 +24,57 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace zova {
 
 namespace {
+
+// While the application object is made, Qt's messages wait here: should no
+// display open, Qt ends the process from its fatal message with an English
+// text and a core dump; this says it in French and ends with code 1 instead.
+struct PendingMessage {
+    QtMsgType type;
+    QString category, file, function, text;
+    int line;
+};
+QtMessageHandler g_qtHandler = nullptr;
+std::vector<PendingMessage> *g_pending = nullptr;
+QByteArray g_program;
+
+void HoldWhileStarting(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s : aucun affichage n'a pu être ouvert ; ZOVA se joue dans une session graphique "
+                             "(X11 ou Wayland).\n",
+                     g_program.constData());
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    g_pending->push_back({type, QString::fromUtf8(context.category), QString::fromUtf8(context.file),
+                          QString::fromUtf8(context.function), text, context.line});
+}
+
+// The application object, or the end of the program when no display opens.
+std::unique_ptr<Application> MakeApplication(int &argc, char **argv)
+{
+    std::vector<PendingMessage> pending;
+    g_pending = &pending;
+    g_program = QFile::encodeName(QFileInfo(QFile::decodeName(argv[0])).fileName());
+    if (g_program.isEmpty())
+        g_program = "zova";
+    g_qtHandler = qInstallMessageHandler(HoldWhileStarting);
+    auto app = std::make_unique<Application>(argc, argv);
+    qInstallMessageHandler(g_qtHandler);
+    g_pending = nullptr;
+    // A display did open: what Qt said on the way is said as usual.
+    for (const PendingMessage &m : pending) {
+        const QByteArray category = m.category.toUtf8(), file = m.file.toUtf8(), function = m.function.toUtf8();
+        const QMessageLogContext context(file.constData(), m.line, function.constData(), category.constData());
+        qt_message_output(m.type, context, m.text);
+    }
+    return app;
+}
 
 void ShowError(const QString &text)
 {
@@ -83,7 +132,8 @@ int RunZova(int argc, char **argv)
 #ifndef Q_OS_WIN
     LeaveSilentSessionBus();
 #endif
-    Application app(argc, argv);
+    const std::unique_ptr<Application> made = MakeApplication(argc, argv);
+    Application &app = *made;
     QApplication::setApplicationName(QStringLiteral("ZOVA"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.0.0"));
     QApplication::setOrganizationName(QStringLiteral("GASPERINDO"));
