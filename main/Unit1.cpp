@@ -68,10 +68,14 @@ QPixmap UpperBracket()
 
 void SetTextColour(QWidget *w, const QColor &normal, const QColor &disabled)
 {
+    // Text too: once a label has had the focus it draws through a text
+    // control, which takes a disabled label's colour from that role.
     QPalette pal = w->palette();
-    pal.setColor(QPalette::Active, QPalette::WindowText, normal);
-    pal.setColor(QPalette::Inactive, QPalette::WindowText, normal);
-    pal.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text}) {
+        pal.setColor(QPalette::Active, role, normal);
+        pal.setColor(QPalette::Inactive, role, normal);
+        pal.setColor(QPalette::Disabled, role, disabled);
+    }
     w->setPalette(pal);
 }
 

@@ -41,6 +41,23 @@ QMessageBox *OpenMessage()
     return nullptr;
 }
 
+// The text colours a row is drawn in, as on the screen: which of the
+// board's row colours, and the greys a disabled text can take, its pixels
+// hold. Antialiased edges blend into the navy; the strokes' cores do not.
+QList<QColor> DrawnColours(const QImage &board, const QWidget *form, const QLabel *row)
+{
+    const QColor known[] = {TForm1::NormalColour(), TForm1::LimeColour(), QColor(128, 128, 128),
+                            QColor(190, 190, 190), QColor(192, 192, 192)};
+    const QRect r(row->mapTo(form, QPoint(0, 0)), row->size());
+    QList<QColor> found;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (const QColor &c : known)
+                if (board.pixelColor(x, y) == c && !found.contains(c))
+                    found << c;
+    return found;
+}
+
 } // namespace
 
 class BoardTest : public QObject {
@@ -251,6 +268,60 @@ private slots:
         clickLabel("Label18"); // the choice puts every colour back
         for (const Row &r : Rows)
             QVERIFY(!form->isLime(r.id));
+    }
+
+    // Open rows are drawn in their colour, normal or lime, and filled ones
+    // in grey, in every phase: also while the group is disabled between
+    // throws, and also rows that have had the keyboard focus.
+    void rowsDrawnInTheirColours_data()
+    {
+        QTest::addColumn<QString>("moment");
+        QTest::newRow("Un after the first choice") << "first choice";
+        QTest::newRow("lime row not taken") << "lime not taken";
+        QTest::newRow("all rows after Nouveau") << "new game";
+        QTest::newRow("aid on between throws") << "aid between throws";
+        QTest::newRow("choosing") << "choosing";
+    }
+    void rowsDrawnInTheirColours()
+    {
+        QFETCH(QString, moment);
+        // Every open row gets the focus while the player chooses, as the
+        // keyboard and the start of the choice give it.
+        auto choose = [&](const char *label) {
+            for (const Row &r : Rows)
+                if (form->game().state().isOpen(r.id))
+                    w<QWidget>(r.label)->setFocus(Qt::TabFocusReason);
+            if (label)
+                clickLabel(label);
+        };
+        throwDice({2, 2, 2, 5, 5});
+        click("Button2"); // Full lime
+        if (moment == QLatin1String("choosing")) {
+            choose(nullptr);
+        } else if (moment == QLatin1String("first choice")) {
+            choose("Label12"); // Deux
+        } else if (moment == QLatin1String("lime not taken")) {
+            choose("Label22"); // Chance, Full stays open
+        } else if (moment == QLatin1String("new game")) {
+            choose("Label18");
+            throwDice({1, 1, 1, 3, 5});
+            click("Button2");
+            choose("Label11");
+            form->New1Click();
+        } else {
+            choose("Label12");
+            w<QAction>("AideJeu1")->trigger(); // off
+            throwDice({6, 6, 6, 6, 6});
+            w<QAction>("AideJeu1")->trigger(); // on again: lime at once, on the dice as they lie
+            QVERIFY(form->isLime(Zova));
+        }
+        const QImage board = form->grab().toImage();
+        for (const Row &r : Rows) {
+            const bool open = form->game().state().isOpen(r.id);
+            const QColor want = !open ? QColor(128, 128, 128)
+                                      : form->isLime(r.id) ? TForm1::LimeColour() : TForm1::NormalColour();
+            QCOMPARE(DrawnColours(board, form.get(), w<QLabel>(r.label)), QList<QColor>{want});
+        }
     }
 
     void aidSwitch()
