@@ -8,6 +8,7 @@
 #include "main/Advice.h"
 #include "main/Config.h"
 #include "main/DiceFaces.h"
+#include "main/HeldKeys.h"
 #include "main/Forms.h"
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/IconName.h"
@@ -158,11 +159,20 @@ TForm1::TForm1(QWidget *parent)
     }
     setTabOrder(previous, ui->Button1);
     setTabOrder(ui->Button1, ui->Button2);
+    new HeldKeys(this);
     // Return clicks a focused button, as Space does.
     ui->Button1->installEventFilter(this);
     ui->Button2->installEventFilter(this);
     ui->MainMenu1->installEventFilter(this);
-    (new TFocusFrame(QColor(255, 255, 0), ui->centralwidget))->followFocusWithin(ui->centralwidget);
+    // The buttons lie on bevelled panels: the frame goes round the panel.
+    m_focusFrame = new TFocusFrame(QColor(255, 255, 0), ui->centralwidget);
+    m_focusFrame->followFocusWithin(ui->centralwidget, [this](QWidget *focus) -> QWidget * {
+        if (focus == ui->Button1)
+            return ui->Panel1;
+        if (focus == ui->Button2)
+            return ui->Panel2;
+        return focus;
+    });
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);

@@ -12,6 +12,7 @@ namespace Ui { class TForm1; }
 class QLabel;
 class QCheckBox;
 class TVrLed;
+class TFocusFrame;
 namespace zova { class AdviceBoard; class Announcer; }
 
 class TForm1 : public QMainWindow, private zova::GameEvents {
@@ -97,6 +98,7 @@ private:
     std::array<TVrLed *, zova::ContractCount + 1> m_lamps{};
     std::array<bool, zova::ContractCount + 1> m_lime{};
     zova::AdviceBoard *m_advice = nullptr; // "Conseils"
+    TFocusFrame *m_focusFrame = nullptr;
     std::array<int, zova::ContractCount> m_rowOrder{}; // ContractIds top to bottom
     zova::TurnPhase m_phase = zova::TurnPhase::AwaitingThrow;
     zova::Announcer *m_announcer = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/widgets/FocusFrame.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 
 TFocusFrame::TFocusFrame(const QColor &colour, QWidget *parent) : QFocusFrame(parent), m_colour(colour)
@@ -8,17 +9,84 @@ TFocusFrame::TFocusFrame(const QColor &colour, QWidget *parent) : QFocusFrame(pa
     setObjectName(QStringLiteral("FocusFrame"));
 }
 
-void TFocusFrame::followFocusWithin(QWidget *area)
+void TFocusFrame::followFocusWithin(QWidget *area, std::function<QWidget *(QWidget *)> around)
 {
-    connect(qApp, &QApplication::focusChanged, this, [this, area](QWidget *, QWidget *now) {
-        setWidget(now && now != area && area->isAncestorOf(now) ? now : nullptr);
+    m_area = area;
+    m_around = std::move(around);
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        QWidget *focus = now && now != m_area && m_area->isAncestorOf(now) ? now : nullptr;
+        QWidget *target = focus && m_around ? m_around(focus) : focus;
+        if (m_target)
+            m_target->removeEventFilter(this);
+        m_target = target;
+        if (m_target)
+            m_target->installEventFilter(this);
+        place();
     });
+}
+
+void TFocusFrame::setCuesShown(bool shown)
+{
+    if (m_cues == shown)
+        return;
+    m_cues = shown;
+    place();
+}
+
+void TFocusFrame::place()
+{
+    if (!m_cues || !m_target || !m_target->isVisible()) {
+        hide();
+        return;
+    }
+    // One pixel outside the control, on the ground between controls, so that
+    // no pixel of the control itself or of its neighbours is drawn over.
+    setGeometry(QRect(m_target->mapTo(m_area, QPoint(0, 0)), m_target->size()).adjusted(-1, -1, 1, 1));
+    // Only the outline is the frame's: the control inside takes its own
+    // repaints and the pointer as before.
+    setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(1, 1, -1, -1))));
+    raise();
+    show();
+    update();
+}
+
+bool TFocusFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride: {
+        // Any key but a lone modifier, typed into the board's window.
+        auto *w = qobject_cast<QWidget *>(watched);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool modifier = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta
+                              || key == Qt::Key_Alt || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+        if (w && m_area && w->window() == m_area->window() && !modifier)
+            setCuesShown(true);
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && m_area && w->window() == m_area->window())
+            setCuesShown(false);
+        break;
+    }
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (watched == m_target)
+            place();
+        break;
+    default:
+        break;
+    }
+    return QFocusFrame::eventFilter(watched, event);
 }
 
 void TFocusFrame::paintEvent(QPaintEvent *)
 {
-    // Drawn in the margin the frame keeps around its widget, clear of the
-    // widget's own pixels.
     QPainter p(this);
     p.setPen(QPen(m_colour, 1));
     p.setBrush(Qt::NoBrush);

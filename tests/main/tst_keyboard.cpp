@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
 
 using namespace zova;
 
@@ -165,6 +166,133 @@ private slots:
         QVERIFY(!state().isOpen(Zova));
         QCOMPARE(state().total, 50);
         QCOMPARE(QApplication::focusWidget(), w("Button1"));
+    }
+
+    // The focus frame shows only once the keyboard is used, goes at a mouse
+    // click, and lies on the navy ground around the focused control: it
+    // changes no pixel that any control draws.
+    void focusFrameOnlyForTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("around");
+        QTest::newRow("LANCER") << "Button1" << "Panel1";
+        QTest::newRow("ARRETER") << "Button2" << "Panel2";
+        QTest::newRow("hold box") << "CheckBox3" << "CheckBox3";
+        QTest::newRow("row") << "Label18" << "Label18";
+        QTest::newRow("row beside the bracket") << "Label14" << "Label14";
+    }
+    void focusFrameOnlyForTheKeyboard()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QString, around);
+        QWidget *frame = w("FocusFrame");
+        QVERIFY(frame);
+        QWidget *board = w("centralwidget");
+        // Start-up: LANCER has the focus, no key pressed yet.
+        QCOMPARE(QApplication::focusWidget(), w("Button1"));
+        QVERIFY(!frame->isVisible());
+
+        // Played with the mouse up to the control: no frame.
+        rolls = {2, 2, 2, 5, 5};
+        QTest::mouseClick(w("Button1"), Qt::LeftButton);
+        QTest::mouseClick(w("CheckBox3"), Qt::LeftButton);
+        if (focus.startsWith(QLatin1String("Label")))
+            QTest::mouseClick(w("Button2"), Qt::LeftButton);
+        w(focus)->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!frame->isVisible());
+        const QImage without = board->grab().toImage();
+
+        // A key: the frame comes, one pixel outside the control.
+        QTest::keyClick(w(focus), Qt::Key_F5);
+        QVERIFY(frame->isVisible());
+        QWidget *target = w(around);
+        const QRect outline = QRect(target->mapTo(board, QPoint(0, 0)), target->size()).adjusted(-1, -1, 1, 1);
+        QCOMPARE(frame->geometry(), outline);
+        const QImage with = board->grab().toImage();
+        const QRect clocks = QRect(312, 232, 185, 217); // they tick meanwhile
+        int changed = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x) {
+                const QPoint p(x, y);
+                if (with.pixel(p) == without.pixel(p) || clocks.contains(p))
+                    continue;
+                ++changed;
+                QVERIFY2(outline.contains(p) && !outline.adjusted(1, 1, -1, -1).contains(p),
+                         qPrintable(QStringLiteral("pixel %1,%2 changed off the frame").arg(x).arg(y)));
+                QVERIFY2(without.pixelColor(p) == QColor(0, 0, 128),
+                         qPrintable(QStringLiteral("the frame covers a drawn pixel at %1,%2").arg(x).arg(y)));
+            }
+        QCOMPARE(changed, 2 * (outline.width() + outline.height()) - 4);
+
+        // A mouse click anywhere on the board: gone again, the focus kept.
+        QTest::mouseClick(w("GroupBox3"), Qt::LeftButton, {}, QPoint(5, 110));
+        QVERIFY(!frame->isVisible());
+        // Tab brings it back on the next control.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(frame->isVisible());
+    }
+
+    // A key held down acts once, however the desktop sends its repeats: as
+    // marked repeats, as presses alone, or as a release and a press at one
+    // instant (X11). Held across a move of the focus by the program (into
+    // the choice), it does nothing more until it is pressed anew.
+    void heldKeyActsOnce_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("repeats"); // marked, presses, pairs
+        QTest::addColumn<int>("throwsBefore");
+        for (const auto &[key, name] : {std::pair{int(Qt::Key_Return), "Return"}, std::pair{int(Qt::Key_Space), "Space"},
+                                        std::pair{int(Qt::Key_Enter), "Enter"}})
+            for (const char *repeats : {"marked", "presses", "pairs"}) {
+                QTest::addRow("%s, %s, from the start", name, repeats) << key << repeats << 0;
+                QTest::addRow("%s, %s, into the choice", name, repeats) << key << repeats << 2;
+            }
+    }
+    void heldKeyActsOnce()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, repeats);
+        QFETCH(int, throwsBefore);
+        for (int i = 0; i < 20; ++i)
+            rolls.insert(rolls.end(), {6, 6, 6, 6, 6});
+        for (int i = 0; i < throwsBefore; ++i)
+            QTest::mouseClick(w("Button1"), Qt::LeftButton);
+        w("Button1")->setFocus(Qt::TabFocusReason);
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+        ulong time = 1000;
+        auto send = [&](QEvent::Type type, bool marked) {
+            QKeyEvent e(type, key, Qt::NoModifier, text, marked);
+            e.setTimestamp(time);
+            QApplication::sendEvent(QApplication::focusWidget(), &e);
+        };
+        // Held for 2.5 s at the usual rate: 25 repeats, 30 ms apart, after 500 ms.
+        send(QEvent::KeyPress, false);
+        time += 500;
+        for (int i = 0; i < 25; ++i, time += 30) {
+            if (repeats == QLatin1String("marked")) {
+                send(QEvent::KeyRelease, true);
+                send(QEvent::KeyPress, true);
+            } else if (repeats == QLatin1String("presses")) {
+                send(QEvent::KeyPress, false);
+            } else {
+                send(QEvent::KeyRelease, false);
+                send(QEvent::KeyPress, false);
+            }
+        }
+        send(QEvent::KeyRelease, false);
+        QCOMPARE(state().throwCount, throwsBefore + 1);
+        QCOMPARE(state().turnCount, throwsBefore == 2 ? 1 : 0); // the throwing ended, nothing filled
+        for (int id = 1; id <= ContractCount; ++id)
+            QVERIFY(state().isOpen(id));
+        if (throwsBefore == 2) {
+            // Pressed anew: the focused row is filled.
+            QCOMPARE(state().phase, TurnPhase::Choosing);
+            time += 200;
+            send(QEvent::KeyPress, false);
+            time += 80;
+            send(QEvent::KeyRelease, false);
+            QVERIFY(!state().isOpen(Zova));
+        }
     }
 
     // In the scores window Return clicks the focused button, not only the

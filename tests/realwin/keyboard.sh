@@ -22,14 +22,17 @@ hidden_then_back() { # $1: what had the focus
     rw_activate "$main"
 }
 
-# At start "LANCER" has the focus, framed in yellow on the navy panel.
-rw_wait 10 "the focus frame around LANCER" eval '[ "$(board_pixel 365 20)" = "255,255,0" ]'
+# At start "LANCER" has the focus, with no frame until a key is pressed.
+[ "$(board_pixel 362 20)" = "0,0,128" ] || rw_fail "a focus frame before any key"
 
 # Aid off from the menu: the rows then take the focus top down.
 xdotool key alt+o
 rw_wait 10 "the Options menu" rw_popup "$pid"
 xdotool key a
 rw_wait 10 "the Options menu to close" rw_not rw_popup "$pid"
+# Keys used: LANCER framed in yellow on the navy, outside its panel's bevel.
+rw_wait 10 "the focus frame around LANCER" eval '[ "$(board_pixel 362 20)" = "255,255,0" ]'
+[ "$(board_pixel 365 20)" != "255,255,0" ] || rw_fail "the focus frame covers the panel's bevel"
 
 # Throw, then "ARRETER" from the keyboard; the scores window from the menu
 # bar, closed with Return: Esc must still hide the program.
