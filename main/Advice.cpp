@@ -178,7 +178,13 @@ void AdviceBoard::paintEvent(QPaintEvent *)
     if (s.phase == TurnPhase::Throwing && m_advice.bestKeep >= 0) {
         const KeepOption &best = m_advice.keeps[m_advice.bestKeep];
         if (best.stop) {
-            p.drawRect(frameOf({m_stop}, 3));
+            // Round the button's panel, clear of its bevel and of the focus
+            // frame that lies one pixel outside it.
+            const QWidget *panelWidget = m_stop->parentWidget();
+            const QRect panel(panelWidget->mapTo(parentWidget(), QPoint(0, 0)), panelWidget->size());
+            const QRegion ring = QRegion(panel.adjusted(-3, -3, 3, 3)).subtracted(QRegion(panel.adjusted(-1, -1, 1, 1)));
+            for (const QRect &r : ring)
+                p.fillRect(r, MarkColour());
         } else {
             for (int i = 0; i < 5; ++i)
                 if (best.hold[i])

@@ -303,7 +303,7 @@ private slots:
             auto *hold = central()->findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(die));
             QCOMPARE(frameColour(img, {image, value, hold}, 2) == mark, die <= 3);
         }
-        QVERIFY(frameColour(img, {w<QPushButton>("Button2")}, 3) != mark);
+        QVERIFY(frameColour(img, {w<QWidget>("Panel2")}, 3) != mark);
 
         // The expected final score, with a French decimal comma.
         const QString text = board()->expectationText();
@@ -320,7 +320,7 @@ private slots:
         form->game().ToggleHold(3);
         throwDice({1, 1, 1, 6, 6});
         img = picture();
-        QVERIFY(frameColour(img, {w<QPushButton>("Button2")}, 3) == mark);
+        QVERIFY(frameColour(img, {w<QWidget>("Panel2")}, 3) == mark);
         QCOMPARE(board()->accessibleDescription(), QStringLiteral("Conseil : ARRETER"));
         form->game().StopThrowing();
         img = picture();
@@ -362,6 +362,40 @@ private slots:
         QTRY_COMPARE(said.size(), before + 1);
         QCOMPARE(said.last().first().toString(), w<QLabel>("Label21")->text().section(QLatin1Char(' '), 0, 0)
                                                      + QStringLiteral(" : 50 points, SCORE : 50"));
+    }
+
+    // The marks lie on the navy ground: whatever they frame, they change no
+    // pixel that a control draws (the panels' bevels, the hold boxes, the
+    // rows' text).
+    void marksChangeOnlyTheGround()
+    {
+        item()->trigger();
+        waitReady();
+        auto check = [&](const char *what) {
+            const QImage with = picture();
+            item()->trigger(); // off: the board as without the advice
+            const QImage without = picture();
+            item()->trigger();
+            int changed = 0;
+            for (int y = 0; y < with.height(); ++y)
+                for (int x = 0; x < with.width(); ++x)
+                    if (with.pixel(x, y) != without.pixel(x, y)) {
+                        ++changed;
+                        QVERIFY2(without.pixelColor(x, y) == QColor(0, 0, 128),
+                                 qPrintable(QStringLiteral("%1: a mark over a drawn pixel at %2,%3").arg(what).arg(x).arg(y)));
+                    }
+            QVERIFY2(changed > 0, what);
+        };
+        throwDice({6, 6, 6, 2, 3});
+        check("dice to keep");
+        form->game().ToggleHold(1);
+        form->game().ToggleHold(2);
+        form->game().ToggleHold(3);
+        throwDice({1, 1, 1, 6, 6});
+        QCOMPARE(board()->accessibleDescription(), QStringLiteral("Conseil : ARRETER"));
+        check("ARRETER");
+        form->game().StopThrowing();
+        check("best contract");
     }
 
     void switchedOffTheBoardIsAsBefore()
