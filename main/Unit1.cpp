@@ -13,6 +13,7 @@
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/IconName.h"
 #include "platform/desktop/Dialogs.h"
+#include "platform/widgets/MenuLook.h"
 #include "platform/widgets/FocusFrame.h"
 #include "platform/widgets/PixelFonts.h"
 #include "platform/widgets/PlainMessage.h"
@@ -114,6 +115,7 @@ TForm1::TForm1(QWidget *parent)
     ui->MainMenu1->setPalette(desktop);
     for (QMenu *m : ui->MainMenu1->findChildren<QMenu *>())
         m->setPalette(desktop);
+    ApplyMenuLook(ui->MainMenu1);
 
     for (int i = 0; i < 5; ++i) {
         m_images[i] = findChild<QLabel *>(QStringLiteral("Image%1").arg(i + 1));
@@ -386,11 +388,13 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (watched == ui->MainMenu1) {
-            // The menu bar first leaves its keyboard mode, then the boss key
-            // answers: the menu bar is no control of the board.
-            if (ke->key() == Qt::Key_Escape && !QApplication::activePopupWidget())
-                QMetaObject::invokeMethod(
-                    this, [] { BossKey::instance()->HideToTray(false); }, Qt::QueuedConnection);
+            // Esc with a title highlighted leaves the menu bar, the focus going
+            // back where it was; Esc on an idle menu bar (nothing to go back
+            // to) is the boss key: the menu bar is no control of the board.
+            if (ke->key() == Qt::Key_Escape && !QApplication::activePopupWidget() && !ui->MainMenu1->activeAction()) {
+                BossKey::instance()->HideToTray(false);
+                return true;
+            }
             break;
         }
         if (watched == ui->Button1 || watched == ui->Button2) {

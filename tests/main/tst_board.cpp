@@ -13,9 +13,11 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -322,6 +324,58 @@ private slots:
                                       : form->isLime(r.id) ? TForm1::LimeColour() : TForm1::NormalColour();
             QCOMPARE(DrawnColours(board, form.get(), w<QLabel>(r.label)), QList<QColor>{want});
         }
+    }
+
+    // A checkable menu item shows its mark when checked and nothing at all
+    // when not, like an item that cannot be checked.
+    void uncheckedMenuItemsShowNothing()
+    {
+        auto *options = w<QMenu>("File1");
+        QAction *aid = w<QAction>("AideJeu1");
+        QAction *advice = w<QAction>("Conseils1");
+        QVERIFY(aid->isCheckable() && advice->isCheckable());
+        options->popup(form->mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(options));
+        // Where a checked item's mark is drawn: its box and tick, in the
+        // column left of the captions.
+        // The menu's ground: its commonest colour.
+        QColor ground;
+        {
+            const QImage img = options->grab().toImage();
+            QHash<QRgb, int> count;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    ++count[img.pixel(x, y)];
+            ground = QColor::fromRgb(std::max_element(count.begin(), count.end()).key());
+        }
+        // Non-ground pixels of an item left of `limit` (relative to the
+        // item), inside the menu's frame.
+        const int frame = options->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, options) + 2;
+        auto drawn = [&](QAction *item, int limit) {
+            const QImage img = options->grab().toImage();
+            const QRect row = options->actionGeometry(item);
+            QRect marks;
+            for (int y = qMax(row.top(), frame); y <= row.bottom() && y < img.height() - frame; ++y)
+                for (int x = qMax(row.left(), frame); x < row.left() + limit && x < img.width() - frame; ++x)
+                    if (img.pixelColor(x, y) != ground)
+                        marks |= QRect(x - row.left(), y - row.top(), 1, 1);
+            return marks;
+        };
+        // The captions start where "&Nouveau", which cannot be checked, shows its first pixel.
+        const int captions = drawn(w<QAction>("New1"), options->width()).left();
+        QVERIFY(captions > frame);
+        QVERIFY(aid->isChecked());
+        const QRect mark = drawn(aid, captions - 1);
+        QVERIFY(!mark.isEmpty());
+        QVERIFY(!advice->isChecked());
+        // Nothing where the mark would go, as for "&Nouveau", which cannot be checked.
+        auto emptyColumn = [&](QAction *item) { return drawn(item, captions - 1).isEmpty(); };
+        QVERIFY(emptyColumn(w<QAction>("New1")));
+        QVERIFY(emptyColumn(advice));
+        aid->trigger();
+        QVERIFY(!aid->isChecked());
+        QVERIFY(emptyColumn(aid));
+        options->hide();
     }
 
     void aidSwitch()

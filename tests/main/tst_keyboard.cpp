@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -230,6 +231,38 @@ private slots:
         // Tab brings it back on the next control.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(frame->isVisible());
+    }
+
+    // Esc in the menu bar: the first closes the menu and leaves its title
+    // highlighted, the keyboard in the menu bar; the second gives the
+    // keyboard back to the row; only the third hides the program.
+    void escapeStepsOutOfTheMenuBar()
+    {
+        auto *bar = w<QMenuBar>("MainMenu1");
+        auto *options = w<QMenu>("File1");
+        throwDice({2, 2, 2, 5, 5});
+        form->Button2Click();
+        QWidget *row = QApplication::focusWidget();
+        QCOMPARE(row, w("Label18"));
+        const QImage idle = bar->grab().toImage();
+
+        QTest::keyClick(row, Qt::Key_O, Qt::AltModifier);
+        QTRY_VERIFY(options->isVisible());
+        QTest::keyClick(options, Qt::Key_Escape);
+        QTRY_VERIFY(!options->isVisible());
+        QCOMPARE(bar->activeAction(), options->menuAction());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(bar));
+        QVERIFY(bar->grab().toImage() != idle); // its title shown held
+        QVERIFY(!BossKey::instance()->isHidden());
+
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), row);
+        QVERIFY(!bar->activeAction());
+        QCOMPARE(bar->grab().toImage(), idle);
+        QVERIFY(!BossKey::instance()->isHidden());
+
+        QTest::keyClick(row, Qt::Key_Escape);
+        QTRY_VERIFY(BossKey::instance()->isHidden());
     }
 
     // A key held down acts once, however the desktop sends its repeats: as

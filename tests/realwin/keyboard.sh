@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The whole game with the keyboard alone, menus included, ending with a name
 # typed in the scores window; Esc from the menu bar (after a menu, and after
-# the scores window opened from it) hides the program like Esc with no control
-# focused.
+# the scores window opened from it, and once the menu bar is left) hides the
+# program like Esc with no control focused.
 source "$(dirname "$0")/lib.sh"
 rw_desktop
 rw_start p
@@ -46,13 +46,14 @@ rw_wait 10 "the scores window to close" rw_not rw_viewable "$scores"
 xdotool key Escape
 hidden_then_back "the menu bar after the scores window"
 
-# A menu opened and left with Esc: the menu bar keeps the keyboard; Esc hides.
+# A menu opened and left with Esc: the menu bar keeps the keyboard; a second
+# Esc gives it back to the row, a third hides.
 xdotool key alt+o
 rw_wait 10 "the Options menu" rw_popup "$pid"
 xdotool key Escape
 rw_wait 10 "the Options menu to close" rw_not rw_popup "$pid"
-xdotool key Escape
-hidden_then_back "the menu bar"
+xdotool key Escape Escape
+hidden_then_back "the row, after leaving the menu bar"
 
 # Turn 1: the focus is on row "Un" (first open row, aid off); Down, Return
 # fills "Deux".
