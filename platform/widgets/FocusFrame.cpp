@@ -56,12 +56,16 @@ bool TFocusFrame::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride: {
-        // Any key but a lone modifier, typed into the board's window.
+        // Keyboard play in the board's window: moving the focus, a key on a
+        // control, Alt and the menus' letters. Not Esc, the boss key.
         auto *w = qobject_cast<QWidget *>(watched);
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const bool modifier = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta
-                              || key == Qt::Key_Alt || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
-        if (w && m_area && w->window() == m_area->window() && !modifier)
+        const auto *ke = static_cast<QKeyEvent *>(event);
+        const int key = ke->key();
+        const bool navigation = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Up
+                                || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right
+                                || key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter
+                                || key == Qt::Key_Alt || (ke->modifiers() & Qt::AltModifier);
+        if (w && m_area && w->window() == m_area->window() && navigation)
             setCuesShown(true);
         break;
     }

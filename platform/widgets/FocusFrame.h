@@ -21,8 +21,8 @@ public:
     // default the widget itself; the frame lies one pixel outside it.
     void followFocusWithin(QWidget *area, std::function<QWidget *(QWidget *)> around = {});
 
-    // Keyboard cues on: a key was pressed in the area's window since its last
-    // mouse click.
+    // Keyboard cues on: a key of keyboard play (Tab, arrows, Space, Return,
+    // Alt) was pressed in the area's window since its last mouse click.
     bool cuesShown() const { return m_cues; }
     void setCuesShown(bool shown);
 

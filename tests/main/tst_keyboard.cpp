@@ -7,6 +7,7 @@
 #include "engine/Game.h"
 #include "main/Unit1.h"
 #include "platform/desktop/BossKey.h"
+#include "platform/widgets/FocusFrame.h"
 #include "scores/Unit2.h"
 
 #include <QAccessible>
@@ -186,7 +187,7 @@ private slots:
     {
         QFETCH(QString, focus);
         QFETCH(QString, around);
-        QWidget *frame = w("FocusFrame");
+        auto *frame = form->findChild<TFocusFrame *>(QStringLiteral("FocusFrame"));
         QVERIFY(frame);
         QWidget *board = w("centralwidget");
         // Start-up: LANCER has the focus, no key pressed yet.
@@ -201,15 +202,22 @@ private slots:
             QTest::mouseClick(w("Button2"), Qt::LeftButton);
         w(focus)->setFocus(Qt::OtherFocusReason);
         QVERIFY(!frame->isVisible());
-        const QImage without = board->grab().toImage();
 
-        // A key: the frame comes, one pixel outside the control.
+        // A key that plays nothing (Esc, the boss key, is such a key): still no frame.
         QTest::keyClick(w(focus), Qt::Key_F5);
+        QVERIFY(!frame->isVisible());
+        // Tab and back: the frame comes, one pixel outside the control.
+        QTest::keyClick(w(focus), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), w(focus));
         QVERIFY(frame->isVisible());
         QWidget *target = w(around);
         const QRect outline = QRect(target->mapTo(board, QPoint(0, 0)), target->size()).adjusted(-1, -1, 1, 1);
         QCOMPARE(frame->geometry(), outline);
         const QImage with = board->grab().toImage();
+        frame->setCuesShown(false); // the same board without the frame
+        const QImage without = board->grab().toImage();
+        frame->setCuesShown(true);
         const QRect clocks = QRect(312, 232, 185, 217); // they tick meanwhile
         int changed = 0;
         for (int y = 0; y < with.height(); ++y)
