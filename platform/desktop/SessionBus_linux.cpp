@@ -57,18 +57,21 @@ bool SessionBusAnswers(int timeoutMs)
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
             return true;
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), abstract ? length : sizeof addr) != 0
+            && errno != EINPROGRESS && errno != EAGAIN) {
+            // No bus there at all: Qt finds that out at once by itself.
+            ::close(fd);
+            continue;
+        }
         bool answered = false;
-        if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), abstract ? length : sizeof addr) == 0
-            || errno == EINPROGRESS || errno == EAGAIN) {
-            const QByteArray hello = QByteArray(1, '\0') + "AUTH EXTERNAL "
-                                     + QByteArray::number(uint(::geteuid())).toHex() + "\r\n";
-            pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, int(deadline.remainingTime())) == 1 && (p.revents & POLLOUT)
-                && ::send(fd, hello.constData(), size_t(hello.size()), MSG_NOSIGNAL) == hello.size()) {
-                p = {fd, POLLIN, 0};
-                char reply[64];
-                answered = ::poll(&p, 1, int(deadline.remainingTime())) == 1 && ::recv(fd, reply, sizeof reply, 0) > 0;
-            }
+        const QByteArray hello = QByteArray(1, '\0') + "AUTH EXTERNAL "
+                                 + QByteArray::number(uint(::geteuid())).toHex() + "\r\n";
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, int(deadline.remainingTime())) == 1 && (p.revents & POLLOUT)
+            && ::send(fd, hello.constData(), size_t(hello.size()), MSG_NOSIGNAL) == hello.size()) {
+            p = {fd, POLLIN, 0};
+            char reply[64];
+            answered = ::poll(&p, 1, int(deadline.remainingTime())) == 1 && ::recv(fd, reply, sizeof reply, 0) > 0;
         }
         ::close(fd);
         return answered;
