@@ -16,11 +16,7 @@ walk() { # walk MOMENT [press]: the tree is kept with the artefacts, problems go
         rw_fail "accessibility at '$1'"
 }
 
-rw_desktop
-rw_start p
-pid=$RW_PID
-main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
-rw_activate "$main"
+rw_board_up
 walk start
 
 xdotool key Return Return Return

@@ -4,11 +4,7 @@
 # window are kept in the artefacts folder; the groups' frames and captions,
 # the grounds and the board's icon name are checked on them.
 source "$(dirname "$0")/lib.sh"
-rw_desktop
-rw_start p
-pid=$RW_PID
-main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
-rw_activate "$main"
+rw_board_up
 check="/usr/bin/python3 $(dirname "$0")/board_look.py"
 
 # settled WINDOW: two pictures in a row alike, i.e. the clicks and keys sent

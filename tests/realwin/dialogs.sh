@@ -4,11 +4,7 @@
 # at the same place at every opening and after Esc and the icon. A minimised
 # SCORES window comes back when the board is activated and on a second start.
 source "$(dirname "$0")/lib.sh"
-rw_desktop
-rw_start p
-pid=$RW_PID
-main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
-rw_activate "$main"
+rw_board_up
 
 # frame_centred WINDOW: the frame's centre (client area plus the window
 # manager's frame extents) is the work area's centre, within a pixel.

@@ -5,11 +5,7 @@
 # press fills the row. The focus frame shows once the keyboard is used, one
 # pixel outside LANCER's panel, and goes at a mouse click.
 source "$(dirname "$0")/lib.sh"
-rw_desktop
-rw_start p
-pid=$RW_PID
-main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
-rw_activate "$main"
+rw_board_up
 
 board() { rw_board_picture "$main" "$RW_WORK/b.png"; }
 px() { rw_pixel "$RW_WORK/b.png" "$1" "$2"; }

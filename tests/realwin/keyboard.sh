@@ -4,11 +4,7 @@
 # the scores window opened from it, and once the menu bar is left) hides the
 # program like Esc with no control focused.
 source "$(dirname "$0")/lib.sh"
-rw_desktop
-rw_start p
-pid=$RW_PID
-main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
-rw_activate "$main"
+rw_board_up
 
 board_pixel() { # board_pixel X Y: colour of a point of the board
     rw_board_picture "$main" "$RW_WORK/kb.png"

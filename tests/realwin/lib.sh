@@ -292,6 +292,16 @@ rw_activate() {
         timeout 10 xdotool windowfocus --sync "$1" || rw_fail "window $1 cannot be activated"
 }
 
+# The usual opening of a case: a desktop, the game started with the plain
+# platform, its board found and active; leaves pid and main set.
+rw_board_up() {
+    rw_desktop
+    rw_start p
+    pid=$RW_PID
+    main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
+    rw_activate "$main"
+}
+
 # rw_key WINDOW KEY...: keys typed into that window once it is active.
 rw_key() {
     local w=$1

@@ -4,11 +4,7 @@
 # highlighted; a second gives the keyboard back to the row it came from
 # (Return then fills that row); only a further Esc hides the program.
 source "$(dirname "$0")/lib.sh"
-rw_desktop
-rw_start p
-pid=$RW_PID
-main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
-rw_activate "$main"
+rw_board_up
 
 bar_picture() { # the menu bar above the board
     local x y w h

@@ -3,11 +3,7 @@
 # the program is left minimised, with its taskbar entry, rather than out of
 # reach; the window manager brings it back, the turn as it was.
 source "$(dirname "$0")/lib.sh"
-rw_desktop
-rw_start p
-pid=$RW_PID
-main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
-rw_activate "$main"
+rw_board_up
 xdotool key Return # a throw: the turn must survive
 rw_board_picture "$main" "$RW_WORK/before.png"
 
