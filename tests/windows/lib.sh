@@ -105,6 +105,9 @@ zw_visible_popup() {
 zw_close() {
     local try
     for try in 1 2 3; do
+        rw_ended "$2" && break
+        # Closed late after the last try: the window is gone, the process ending.
+        xwininfo -id "$1" >/dev/null 2>&1 || { rw_wait_quietly 20 rw_ended "$2"; break; }
         rw_key "$1" alt+F4
         rw_wait_quietly 10 rw_ended "$2" && break
         rw_log "$3: not closed after Alt+F4 (try $try)"
