@@ -8,6 +8,7 @@
 #include "platform/desktop/Application.h"
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/BundledFonts.h"
+#include "platform/desktop/ProcessEnd.h"
 #include "platform/widgets/PlainMessage.h"
 #include "platform/desktop/SessionBus.h"
 #include "platform/desktop/SignalCloser.h"
@@ -141,14 +142,16 @@ int RunZova(int argc, char **argv)
     ProvideNarrowFace();
     // The board closes the program itself; hidden windows must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    int code = 0;
     try {
-        return Run(app);
+        code = Run(app);
     } catch (const std::exception &e) {
         ShowError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
         ShowError(QStringLiteral("Erreur inattendue"));
     }
-    return 0;
+    EndProcessAfterRun(code);
+    return code;
 }
 
 } // namespace zova
