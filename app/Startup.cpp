@@ -9,6 +9,7 @@
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/BundledFonts.h"
 #include "platform/desktop/ProcessEnd.h"
+#include "platform/desktop/RefusalMessage.h"
 #include "platform/widgets/PlainMessage.h"
 #include "platform/desktop/SessionBus.h"
 #include "platform/desktop/SignalCloser.h"
@@ -91,8 +92,14 @@ int Run(QApplication &app)
     if (!single.tryRun()) {
         std::unique_ptr<QMessageBox> box(
             NewPlainMessage(QStringLiteral("ZOVA"), QStringLiteral("Une copie du logiciel est déjà ouverte.")));
-        box->exec();
-        single.askRunningToComeForward();
+        {
+            const RefusalMessage answering(single.name(), box.get());
+            box->exec();
+        }
+        // The message of a copy refused meanwhile comes first: the board
+        // would take the keys meant for it.
+        if (!RefusalMessage::BringOtherForward(single.name()))
+            single.askRunningToComeForward();
         return 0;
     }
 

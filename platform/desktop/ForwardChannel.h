@@ -27,14 +27,21 @@ public:
     virtual void close() = 0;
 
     // In a refused copy: true when the running copy answered in time. Waits
-    // for a copy that holds the lock but does not answer yet.
-    virtual bool ask(int timeoutMs) = 0;
+    // for a copy that holds the lock but does not answer yet, unless
+    // `waitForHolder` is false: then nobody there is no answer at once.
+    virtual bool ask(int timeoutMs, bool waitForHolder = true) = 0;
 
     // Where requests go: a bus name, or a window class name.
     virtual QString address() const = 0;
 };
 
+// Who answers on a channel: the running copy (one only), or a refused copy
+// whose "already open" message is on screen (any number; one of them answers,
+// the next takes over when it ends).
+enum class ChannelHolder { RunningCopy, RefusalMessage };
+
 // name: the single-instance name, a plain file-safe word.
-std::unique_ptr<ForwardChannel> MakeForwardChannel(const QString &name);
+std::unique_ptr<ForwardChannel> MakeForwardChannel(const QString &name,
+                                                   ChannelHolder holder = ChannelHolder::RunningCopy);
 
 } // namespace zova

@@ -74,11 +74,14 @@ bool ProcessAlive(uint pid)
 
 class BusChannel : public ForwardChannel {
 public:
-    explicit BusChannel(const QString &name)
+    BusChannel(const QString &name, ChannelHolder holder)
         // The program's own name is the application id; any other (tests)
-        // gets a name of its own under it.
-        : m_service(name == QLatin1String("ZOVA") ? QString::fromLatin1(AppId)
-                                                  : QString::fromLatin1(AppId) + QStringLiteral("._") + name)
+        // gets a name of its own under it. Refusal messages queue for a name
+        // of their own beside it.
+        : m_service((name == QLatin1String("ZOVA") ? QString::fromLatin1(AppId)
+                                                   : QString::fromLatin1(AppId) + QStringLiteral("._") + name)
+                    + (holder == ChannelHolder::RefusalMessage ? QStringLiteral(".message") : QString()))
+        , m_holder(holder)
     {
     }
     ~BusChannel() override { close(); }
@@ -92,6 +95,15 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected() || !bus.interface())
             return Opened::Unavailable;
+        if (m_holder == ChannelHolder::RefusalMessage) {
+            // Every open message waits in the bus's queue for the name; the
+            // first answers, and when it closes the next one does.
+            const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
+                m_service, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
+            if (!reply.isValid() || reply.value() == QDBusConnectionInterface::ServiceNotRegistered)
+                return Opened::Unavailable;
+            return answer(bus, std::move(request));
+        }
         const QDeadlineTimer deadOwnerGrace(DeadOwnerGraceMs);
         for (;;) {
             const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
@@ -110,6 +122,11 @@ public:
                 return Opened::Unavailable;
             QThread::msleep(RetryMs);
         }
+        return answer(bus, std::move(request));
+    }
+
+    Opened answer(QDBusConnection &bus, std::function<void()> request)
+    {
         m_object = new ForwardObject(std::move(request));
         if (!bus.registerVirtualObject(QLatin1String(ObjectPath), m_object, QDBusConnection::SingleNode)) {
             close();
@@ -139,7 +156,7 @@ public:
         m_object = nullptr;
     }
 
-    bool ask(int timeoutMs) override
+    bool ask(int timeoutMs, bool waitForHolder) override
     {
         if (!SessionBusAnswers(qBound(1, timeoutMs, SessionBusAnswerMs)))
             return false;
@@ -157,7 +174,7 @@ public:
             // Nobody has the name yet: a copy that has just taken the lock.
             const bool notYet = reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
                                 || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
-            if (!notYet || deadline.hasExpired())
+            if (!notYet || !waitForHolder || deadline.hasExpired())
                 return false;
             QThread::msleep(qMin<qint64>(RetryMs, qMax<qint64>(0, deadline.remainingTime())));
         }
@@ -167,15 +184,16 @@ public:
 
 private:
     QString m_service;
+    ChannelHolder m_holder;
     QPointer<ForwardObject> m_object;
     bool m_open = false;
 };
 
 } // namespace
 
-std::unique_ptr<ForwardChannel> MakeForwardChannel(const QString &name)
+std::unique_ptr<ForwardChannel> MakeForwardChannel(const QString &name, ChannelHolder holder)
 {
-    return std::make_unique<BusChannel>(name);
+    return std::make_unique<BusChannel>(name, holder);
 }
 
 } // namespace zova

@@ -38,15 +38,18 @@ LRESULT CALLBACK ChannelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 class WinChannel : public ForwardChannel {
 public:
-    explicit WinChannel(const QString &name)
-        : m_className(QStringLiteral("%1_ComeForward").arg(name))
+    WinChannel(const QString &name, ChannelHolder holder)
+        : m_className(QStringLiteral(holder == ChannelHolder::RefusalMessage ? "%1_Message" : "%1_ComeForward").arg(name))
+        , m_holder(holder)
     {
     }
     ~WinChannel() override { close(); }
 
     Opened open(std::function<void()> request) override
     {
-        if (FindWindowW(classNameW(), nullptr))
+        // Any number of refusal messages may answer (the one found first
+        // does); only one running copy.
+        if (m_holder == ChannelHolder::RunningCopy && FindWindowW(classNameW(), nullptr))
             return Opened::TakenByLive;
         m_request = std::move(request);
         WNDCLASSW wc = {};
@@ -75,7 +78,7 @@ public:
         }
     }
 
-    bool ask(int timeoutMs) override
+    bool ask(int timeoutMs, bool waitForHolder) override
     {
         const QDeadlineTimer deadline(qMax(0, timeoutMs));
         for (;;) {
@@ -93,7 +96,7 @@ public:
                     return LRESULT(answer) == RaiseAnswer;
                 return false;
             }
-            if (deadline.hasExpired())
+            if (!waitForHolder || deadline.hasExpired())
                 return false;
             QThread::msleep(ulong(qMin<qint64>(FindRetryMs, deadline.remainingTime())));
         }
@@ -118,6 +121,7 @@ private:
     const wchar_t *classNameW() const { return reinterpret_cast<const wchar_t *>(m_className.utf16()); }
 
     QString m_className;
+    ChannelHolder m_holder;
     HWND m_window = nullptr;
     std::function<void()> m_request;
 };
@@ -132,9 +136,9 @@ LRESULT CALLBACK ChannelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
-std::unique_ptr<ForwardChannel> MakeForwardChannel(const QString &name)
+std::unique_ptr<ForwardChannel> MakeForwardChannel(const QString &name, ChannelHolder holder)
 {
-    return std::make_unique<WinChannel>(name);
+    return std::make_unique<WinChannel>(name, holder);
 }
 
 } // namespace zova

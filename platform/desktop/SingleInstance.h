@@ -36,6 +36,7 @@ public:
     // whether it answered within timeoutMs. Never waits longer than that.
     bool askRunningToComeForward(int timeoutMs = 3000);
 
+    QString name() const { return m_name; }
     QString lockPath() const;
     // Where a refused copy's request goes (on Linux, a name on the bus).
     QString channelAddress() const;

@@ -235,6 +235,17 @@ rw_wait_window() {
     rw_visible_window "$1" "$2"
 }
 
+# rw_above A B: window A stands above window B in the window manager's
+# stacking order (the list runs bottom to top).
+rw_stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//' | tr ',' '\n' | tr -d ' '; }
+rw_above() {
+    local a b
+    a=$(rw_stacking | grep -nix "$(printf '0x%x' "$1")" | cut -d: -f1)
+    b=$(rw_stacking | grep -nix "$(printf '0x%x' "$2")" | cut -d: -f1)
+    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
+}
+rw_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
 rw_map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: *//p'; }
 rw_viewable() { [ "$(rw_map_state "$1")" = IsViewable ]; }
 rw_unmapped() { [ "$(rw_map_state "$1")" = IsUnMapped ]; }

@@ -31,23 +31,16 @@ rw_wait 10 "the program to hide into the icon" rw_hidden "$first" "$main"
 second_start tray rw_hidden
 
 # Covered by another program's window: the second start raises the board.
-stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//' | tr ',' '\n' | tr -d ' '; }
-above() { # above A B: window A stands above window B (the list runs bottom to top)
-    local a b
-    a=$(stacking | grep -nix "$(printf '0x%x' "$1")" | cut -d: -f1)
-    b=$(stacking | grep -nix "$(printf '0x%x' "$2")" | cut -d: -f1)
-    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
-}
 read -r bx by bw bh < <(rw_geometry "$main")
 xmessage -title cover -geometry "$((bw + 40))x$((bh + 40))+$((bx - 20))+$((by - 20))" cover >"$RW_WORK/cover.log" 2>&1 &
 RW_PROGRAMS+=("$!")
 cover_window() { xdotool search --onlyvisible --name '^cover$' 2>/dev/null | head -n 1 | grep .; }
 rw_wait 10 "the covering window" cover_window
 rw_activate "$(cover_window)"
-covered() { rw_viewable "$2" && above "$(cover_window)" "$2"; }
+covered() { rw_viewable "$2" && rw_above "$(cover_window)" "$2"; }
 rw_wait 10 "the board to be covered" covered "$first" "$main"
 second_start covered covered
-rw_wait 10 "the board on top of the covering window" above "$main" "$(cover_window)"
+rw_wait 10 "the board on top of the covering window" rw_above "$main" "$(cover_window)"
 
 # No notification area: Esc minimises the board instead; a second start still
 # brings it back, and so does the window manager (as a taskbar would).
