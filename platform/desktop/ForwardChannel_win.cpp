@@ -39,7 +39,9 @@ LRESULT CALLBACK ChannelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 class WinChannel : public ForwardChannel {
 public:
     WinChannel(const QString &name, ChannelHolder holder)
-        : m_className(QStringLiteral(holder == ChannelHolder::RefusalMessage ? "%1_Message" : "%1_ComeForward").arg(name))
+        : m_className((holder == ChannelHolder::RefusalMessage ? QStringLiteral("%1_Message")
+                                                               : QStringLiteral("%1_ComeForward"))
+                          .arg(name))
         , m_holder(holder)
     {
     }
