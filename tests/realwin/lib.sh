@@ -397,6 +397,12 @@ rw_pixel() {
 }
 
 # Number of differing pixels between two pictures of one size.
+# rw_same_dice BEFORE AFTER: two board pictures show the same dice row.
+rw_same_dice() {
+    convert "$1" -crop 320x40+8+36 +repage "$RW_WORK/dice-1.png"
+    convert "$2" -crop 320x40+8+36 +repage "$RW_WORK/dice-2.png"
+    rw_same_picture "$RW_WORK/dice-1.png" "$RW_WORK/dice-2.png"
+}
 rw_pixels_differ() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print int($1) }'; }
 rw_same_picture() { [ "$(rw_pixels_differ "$1" "$2")" = 0 ]; }
 

@@ -26,10 +26,7 @@ xdotool key --clearmodifiers Return
 rw_expect_exit0 "$earlier" "the earlier refused copy"
 rw_wait 10 "the board to come forward" rw_active "$main"
 rw_board_picture "$main" "$RW_WORK/after.png"
-# The dice row as it was: nothing thrown.
-convert "$RW_WORK/before.png" -crop 320x40+8+36 +repage "$RW_WORK/dice-before.png"
-convert "$RW_WORK/after.png" -crop 320x40+8+36 +repage "$RW_WORK/dice-after.png"
-rw_same_picture "$RW_WORK/dice-before.png" "$RW_WORK/dice-after.png" || rw_fail "the dice changed: a key reached the board"
+rw_same_dice "$RW_WORK/before.png" "$RW_WORK/after.png" || rw_fail "the dice changed: a key reached the board"
 kill -0 "$pid" || rw_fail "the game ended"
 rw_key "$main" alt+F4
 rw_expect_exit0 "$pid" "closed by the window manager"
