@@ -46,6 +46,9 @@ void Game::setRoll(Roll roll)
 void Game::NewGame()
 {
     GameState &s = m_state;
+    if (m_record.completeTurns() > 0)
+        m_lastRecord = std::move(m_record);
+    m_record = GameRecord();
     s.throwCount = 0;
     s.turnCount = 0;
     s.phase = TurnPhase::AwaitingThrow;
@@ -76,6 +79,18 @@ void Game::ThrowDice()
         return;
     s.phase = TurnPhase::Throwing;
 
+    if (s.throwCount == 0 || m_record.turns.empty() || m_record.turns.back().complete()) {
+        TurnRecord turn;
+        turn.turn = s.turnCount + 1;
+        turn.totalBefore = s.total;
+        turn.upperBefore = s.upperSum;
+        for (int id = 1; id <= ContractCount; ++id)
+            turn.filledBefore |= s.open[id] ? 0 : 1 << (id - 1);
+        m_record.turns.push_back(std::move(turn));
+    } else {
+        m_record.turns.back().holds.push_back(s.held);
+    }
+
     // Five values whatever is held: die i always takes the i-th.
     Dice values;
     for (int &v : values)
@@ -87,6 +102,7 @@ void Game::ThrowDice()
         m_events->ShowDieFace(values[i], i + 1);
         s.dice[i] = values[i];
     }
+    m_record.turns.back().throws.push_back(s.dice);
     ++s.throwCount;
     m_displays.throwNo = Text(s.throwCount) + " / 3";
     m_displays.turn = Text(s.turnCount + 1) + " / 13";
@@ -100,6 +116,8 @@ void Game::StopThrowing()
 {
     if (m_state.turnCount >= ContractCount || m_state.phase != TurnPhase::Throwing)
         return;
+    if (!m_record.turns.empty())
+        m_record.turns.back().stopped = true;
     EndThrowing();
 }
 
@@ -124,8 +142,13 @@ void Game::ChooseContract(int id)
 {
     if (m_state.phase != TurnPhase::Choosing || !m_state.isOpen(id) || m_awaitingScores)
         return;
+    const int before = m_state.total;
     ScoreContract(m_state, id, ScoreMode::Commit);
     m_state.open[id] = false; // label disabled, lamp lit
+    if (!m_record.turns.empty()) {
+        m_record.turns.back().contract = id;
+        m_record.turns.back().points = m_state.total - before;
+    }
     EndTurn([this] { m_events->ResetContractColours(); });
 }
 
@@ -147,6 +170,13 @@ void Game::EndTurn(std::function<void()> then)
     Changed();
 
     if (s.turnCount == ContractCount) {
+        m_record.finished = true;
+        m_record.score = s.total;
+        m_record.bonus = s.bonus;
+    }
+    m_events->TurnRecorded(m_record);
+
+    if (s.turnCount == ContractCount) {
         m_awaitingScores = true;
         m_events->ShowScoresWindow([this, then] {
             m_awaitingScores = false;
@@ -156,6 +186,15 @@ void Game::EndTurn(std::function<void()> then)
     } else {
         then();
     }
+}
+
+const GameRecord *Game::reviewableRecord() const
+{
+    if (m_record.completeTurns() > 0)
+        return &m_record;
+    if (m_lastRecord.completeTurns() > 0)
+        return &m_lastRecord;
+    return nullptr;
 }
 
 void Game::PreviewContract(int id)

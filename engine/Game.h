@@ -3,6 +3,7 @@
 // The window only mirrors what is here: the state, the display texts, and the
 // calls made through GameEvents at fixed steps.
 
+#include "engine/GameRecord.h"
 #include "engine/GameState.h"
 
 #include <array>
@@ -38,6 +39,9 @@ public:
     virtual void ShowScoresWindow(std::function<void()> closed) { closed(); }
     // Something the board mirrors has changed.
     virtual void Changed() {}
+    // A turn's contract has been filled and the record holds it; at the end
+    // of the game this comes before the scores window, `record` then finished.
+    virtual void TurnRecorded(const GameRecord & /*record*/) {}
 };
 
 class Game {
@@ -55,6 +59,14 @@ public:
     const Displays &displays() const { return m_displays; }
     // True between the last contract of a game and the closing of the scores window.
     bool awaitingScores() const { return m_awaitingScores; }
+
+    // The game being played, as far as it has gone.
+    const GameRecord &record() const { return m_record; }
+    // The game before it, once a turn of it was complete; empty otherwise.
+    const GameRecord &lastRecord() const { return m_lastRecord; }
+    // The game a review is about: the current one once a turn of it is
+    // complete, else the last one; null when neither has a complete turn.
+    const GameRecord *reviewableRecord() const;
 
     void NewGame();
     void ThrowDice();
@@ -79,6 +91,8 @@ private:
     GameEvents m_noEvents;
     GameEvents *m_events = &m_noEvents;
     bool m_awaitingScores = false;
+    GameRecord m_record;
+    GameRecord m_lastRecord;
 };
 
 } // namespace zova

@@ -385,4 +385,32 @@ Advice Strategy::advise(const GameState &state) const
     return a;
 }
 
+double Strategy::keepValue(const GameState &state, const std::array<int, 7> &kept, bool stop) const
+{
+    const double none = std::nan("");
+    if (!isReady() || state.phase != TurnPhase::Throwing || state.throwCount < 1 || state.throwCount > 2)
+        return none;
+    Counts have{};
+    for (int v : state.dice) {
+        if (v < 1 || v > 6)
+            return none;
+        ++have[v];
+    }
+    for (int f = 1; f <= 6; ++f)
+        if (kept[f] < 0 || kept[f] > have[f])
+            return none;
+    const Tables &t = T();
+    const int mask = FilledMask(state);
+    if (mask == FilledSets - 1)
+        return none;
+    Turn turn;
+    turn.work(t, m_values.data(), mask, std::clamp(state.upperSum, 0, UpperCap));
+    const double total = state.total;
+    const int hand = t.index[Key(have)] - FirstHand;
+    if (stop)
+        return total + turn.stop[hand];
+    const float *keepValues = state.throwCount >= 2 ? turn.lastThrow : turn.secondThrow;
+    return total + keepValues[t.index[Key(kept)]];
+}
+
 } // namespace zova

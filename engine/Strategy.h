@@ -67,6 +67,11 @@ public:
     // The best play from where `state` stands, in final-score terms (the
     // points already scored included).
     Advice advise(const GameState &state) const;
+    // While throws are left: the final score expected when the dice counted
+    // in `kept` stay and the others are thrown again; with `stop`, when
+    // throwing ends here ("ARRETER"). Keeping all five and throwing wastes a
+    // throw but not the turn. NaN where advise() has no advice.
+    double keepValue(const GameState &state, const std::array<int, 7> &kept, bool stop) const;
 
     // Bit id-1 set for every filled contract.
     static int FilledMask(const GameState &state);
