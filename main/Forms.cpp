@@ -4,6 +4,7 @@
 #include "info/Unit4.h"
 #include "main/Unit1.h"
 #include "platform/desktop/BossKey.h"
+#include "review/Unit5.h"
 #include "scores/ScoreTable.h"
 #include "scores/Unit2.h"
 
@@ -13,6 +14,7 @@ TForm1 *Form1 = nullptr;
 TForm2 *Form2 = nullptr;
 TForm3 *Form3 = nullptr;
 TForm4 *Form4 = nullptr;
+TForm5 *Form5 = nullptr;
 
 namespace zova {
 
@@ -55,8 +57,17 @@ TForm4 *RulesForm()
     return Form4;
 }
 
+TForm5 *BilanForm()
+{
+    if (!Form5 && Form1)
+        Form5 = new TForm5;
+    return Form5;
+}
+
 void DestroyForms()
 {
+    delete Form5;
+    Form5 = nullptr;
     delete Form4;
     delete Form3;
     delete Form2;

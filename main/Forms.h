@@ -7,11 +7,13 @@ class TForm1;
 class TForm2;
 class TForm3;
 class TForm4;
+class TForm5;
 
 extern TForm1 *Form1; // the game board, the main window
 extern TForm2 *Form2; // scores; null until first needed
 extern TForm3 *Form3; // about; null until first needed
 extern TForm4 *Form4; // rules; null until first needed
+extern TForm5 *Form5; // review of a game; null until first needed
 
 namespace zova {
 void CreateForms();
@@ -22,4 +24,5 @@ void DestroyForms();
 TForm2 *ScoresForm();
 TForm3 *AboutForm();
 TForm4 *RulesForm();
+TForm5 *BilanForm();
 } // namespace zova

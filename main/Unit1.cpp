@@ -10,6 +10,7 @@
 #include "main/DiceFaces.h"
 #include "main/HeldKeys.h"
 #include "main/Forms.h"
+#include "main/ReviewTable.h"
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/IconName.h"
 #include "platform/desktop/Dialogs.h"
@@ -185,6 +186,8 @@ TForm1::TForm1(QWidget *parent)
     connect(ui->Help1, &QAction::triggered, this, &TForm1::Help1Click);
     connect(ui->Points1, &QAction::triggered, this, &TForm1::Points1Click);
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(ui->Bilan1, &QAction::triggered, this, &TForm1::Bilan1Click);
+    connect(ui->Statistiques1, &QAction::triggered, this, &TForm1::Statistiques1Click);
 
     SetUpAccessibility();
     m_game.setEvents(this);
@@ -246,6 +249,10 @@ void TForm1::About1Click()
     if (TForm3 *about = AboutForm())
         about->ShowAbout();
 }
+
+void TForm1::Bilan1Click() { OpenBilan(m_game); }
+
+void TForm1::Statistiques1Click() {}
 
 void TForm1::ComeForward()
 {
@@ -549,6 +556,7 @@ void TForm1::Changed()
     ui->Label34->setText(Q(d.upperTotal));
     ui->Label32->setText(Q(d.bonus));
     ui->Label36->setText(Q(d.preview));
+    ui->Bilan1->setEnabled(m_game.reviewableRecord() != nullptr);
     for (int i = 0; i < 5; ++i) {
         m_values[i]->setText(Q(d.valueLabels[i]));
         m_holds[i]->setChecked(s.held[i]);

@@ -44,6 +44,8 @@ public:
     void Help1Click();
     void Points1Click();
     void About1Click();
+    void Bilan1Click();
+    void Statistiques1Click();
 
     // Brings the board forward at the request of a second copy.
     void ComeForward();

@@ -15,6 +15,7 @@
         qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());           \
         qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toUtf8());          \
         qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());             \
+        qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());               \
         QDir().mkpath(home.path() + "/runtime");                                   \
         QFile::setPermissions(home.path() + "/runtime",                            \
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner     \

@@ -1,0 +1,194 @@
+// "Bilan de la partie" on the board: the menu item follows the game, the
+// window lists the turns of the game played with the costs the engine's
+// review gives, and keys behave as in the other secondary windows.
+
+#include "TestMain.h"
+#include "WholeGame.h"
+
+#include "engine/Review.h"
+#include "main/Forms.h"
+#include "main/ReviewTable.h"
+#include "main/Unit1.h"
+#include "platform/desktop/BossKey.h"
+#include "review/Unit5.h"
+#include "scores/Unit2.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace zova;
+
+namespace {
+
+QAction *Item(const char *name) { return Form1->findChild<QAction *>(QLatin1String(name)); }
+
+void CloseScores()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(Form2 && Form2->isVisible(), 5000);
+    Form2->close();
+    QTRY_VERIFY(!Form2->isVisible());
+}
+
+void WaitForTable()
+{
+    QVERIFY(Form5);
+    QTRY_VERIFY_WITH_TIMEOUT(!Form5->Label1->text().startsWith(QStringLiteral("Préparation")), 60000);
+}
+
+} // namespace
+
+class BilanTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        CreateForms();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    }
+    void cleanup()
+    {
+        BossKey::instance()->Restore();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w))
+                box->close();
+        DestroyForms();
+    }
+
+    void menuItemFollowsTheGame();
+    void wholeGameReviewed();
+    void gameInProgress();
+    void keys();
+};
+
+void BilanTest::menuItemFollowsTheGame()
+{
+    QAction *bilan = Item("Bilan1");
+    QVERIFY(bilan);
+    QVERIFY(Item("Statistiques1"));
+    // The last two items of "&?".
+    const QList<QAction *> items = bilan->associatedObjects().isEmpty()
+        ? QList<QAction *>()
+        : qobject_cast<QWidget *>(bilan->associatedObjects().first())->actions();
+    QVERIFY(items.size() >= 2);
+    QCOMPARE(items.at(items.size() - 2), bilan);
+    QCOMPARE(items.last(), Item("Statistiques1"));
+    QCOMPARE(bilan->text(), QStringLiteral("&Bilan de la partie"));
+
+    QVERIFY(!bilan->isEnabled());
+    Form1->Button1Click();
+    Form1->Button2Click();
+    QVERIFY(!bilan->isEnabled()); // the turn is not over
+    Form1->ContractClick(Chance);
+    QVERIFY(bilan->isEnabled());
+    // A new game: the review is of the last one until a turn of it is done.
+    Form1->New1Click();
+    QVERIFY(bilan->isEnabled());
+    // Without anything to review the item does nothing.
+    DestroyForms();
+    CreateForms();
+    QVERIFY(!Item("Bilan1")->isEnabled());
+    Form1->Bilan1Click();
+    QVERIFY(!Form5 || !Form5->isVisible());
+}
+
+void BilanTest::wholeGameReviewed()
+{
+    PlayWholeGame(Form1, 11);
+    CloseScores();
+    Item("Bilan1")->trigger();
+    QVERIFY(Form5);
+    QTRY_VERIFY(Form5->isVisible());
+    QCOMPARE(Form5->windowTitle(), QStringLiteral("ZOVA - Bilan de la partie"));
+    WaitForTable();
+
+    const GameRecord &record = Form1->game().record();
+    QVERIFY(record.finished);
+    const std::shared_ptr<const Strategy> table = ReviewTable::instance()->table();
+    QVERIFY(table);
+    const GameReview review = ReviewGame(record, *table);
+    // Three throws a turn and the first open row: this play loses points.
+    QVERIFY(review.totalCost > 1);
+
+    const QString summary = Form5->Label1->text();
+    QVERIFY2(summary.contains(QStringLiteral("Score final : %1").arg(Form1->game().state().total)), qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("235,1")), qPrintable(summary));
+    QVERIFY2(summary.contains(TForm5::Decimal(review.totalCost)), qPrintable(summary));
+
+    QTableWidget *grid = Form5->StringGrid1;
+    QCOMPARE(grid->rowCount(), 13);
+    for (int row = 0; row < 13; ++row) {
+        const TurnRecord &turn = record.turns[row];
+        QCOMPARE(grid->item(row, 0)->text(), QString::number(row + 1));
+        QCOMPARE(grid->item(row, 1)->text().count(QLatin1Char('/')), 2); // three throws
+        QVERIFY(grid->item(row, 3)->text().startsWith(QString::fromUtf8(ContractCaption(turn.contract))));
+        QCOMPARE(grid->item(row, 5)->text(), TForm5::Decimal(review.turnCost[row + 1]));
+        // A turn that cost something names the better play; one that did not says so.
+        if (review.turnCost[row + 1] > 0.05)
+            QVERIFY(grid->item(row, 4)->text() != QStringLiteral("idem"));
+        // Read as a whole row.
+        const QString spoken = grid->item(row, 2)->data(Qt::AccessibleDescriptionRole).toString();
+        QVERIFY2(spoken.startsWith(QStringLiteral("Tour %1, lancers ").arg(row + 1)), qPrintable(spoken));
+        QVERIFY(spoken.contains(QStringLiteral("coût ")));
+    }
+    QCOMPARE(Form5->Chart1->turns(), 13);
+    for (int t = 1; t <= 13; ++t)
+        QCOMPARE(Form5->Chart1->costs()[t], review.turnCost[t]);
+    QVERIFY(Form5->Chart1->accessibleDescription().startsWith(QStringLiteral("tour 1 : ")));
+}
+
+void BilanTest::gameInProgress()
+{
+    Form1->Button1Click();
+    Form1->Button2Click();
+    Form1->ContractClick(Chance);
+    Form1->Button1Click(); // the second turn under way is not listed
+    Form1->Bilan1Click();
+    WaitForTable();
+    QVERIFY2(Form5->Label1->text().startsWith(QStringLiteral("Partie en cours : 1 tour(s) sur 13")),
+             qPrintable(Form5->Label1->text()));
+    QVERIFY(!Form5->StringGrid1->item(0, 3)->text().isEmpty());
+    QVERIFY(Form5->StringGrid1->item(1, 3)->text().isEmpty());
+    QVERIFY(Form5->StringGrid1->item(1, 2)->data(Qt::AccessibleDescriptionRole).toString().contains(
+        QStringLiteral("pas encore joué")));
+    QCOMPARE(Form5->Chart1->turns(), 1);
+}
+
+void BilanTest::keys()
+{
+    Form1->Button1Click();
+    Form1->Button2Click();
+    Form1->ContractClick(Chance);
+    Form1->Bilan1Click();
+    QVERIFY(QTest::qWaitForWindowExposed(Form5));
+    QTRY_COMPARE(QApplication::focusWidget(), Form5->StringGrid1);
+    // The arrow keys move from turn to turn.
+    QTest::keyClick(Form5->StringGrid1, Qt::Key_Down);
+    QCOMPARE(Form5->StringGrid1->currentRow(), 1);
+    // Esc is the boss key: the program hides, the window is still open after.
+    QTest::keyClick(Form5->StringGrid1, Qt::Key_Escape);
+    QVERIFY(BossKey::instance()->isHidden());
+    BossKey::instance()->Restore();
+    QTRY_VERIFY(Form5->isVisible());
+    QTest::keyClick(Form5, Qt::Key_Escape);
+    QVERIFY(BossKey::instance()->isHidden());
+    BossKey::instance()->Restore();
+    QTRY_VERIFY(Form5->isVisible());
+    // Tab leaves the table for "Fermer", which closes the window.
+    QTest::keyClick(Form5->StringGrid1, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form5->Button1));
+    QTest::keyClick(Form5->Button1, Qt::Key_Space);
+    QTRY_VERIFY(!Form5->isVisible());
+    // Opened again, it is the same window.
+    TForm5 *first = Form5;
+    Form1->Bilan1Click();
+    QCOMPARE(Form5, first);
+    QTRY_VERIFY(Form5->isVisible());
+}
+
+ZOVA_TEST_MAIN(BilanTest)
+#include "tst_bilan.moc"
