@@ -138,10 +138,16 @@ SelfPlayResult PlayGames(Policy policy, long games, std::uint64_t seed, const St
 
     double sum = 0, squares = 0;
     long bonuses = 0;
+    std::array<double, ContractCount + 1> points{};
+    std::array<long, ContractCount + 1> zeros{};
     for (long g = 0; g < games; ++g) {
         game.NewGame();
         while (game.state().turnCount < ContractCount)
             player.playTurn(game);
+        for (const TurnRecord &t : game.record().turns) {
+            points[t.contract] += t.points;
+            zeros[t.contract] += t.points == 0 ? 1 : 0;
+        }
         const double score = game.state().total;
         sum += score;
         squares += score * score;
@@ -152,6 +158,10 @@ SelfPlayResult PlayGames(Policy policy, long games, std::uint64_t seed, const St
     const double variance = games > 1 ? (squares - sum * r.mean) / (games - 1) : 0;
     r.standardError = std::sqrt(std::max(0.0, variance) / games);
     r.bonusShare = double(bonuses) / games;
+    for (int id = 1; id <= ContractCount; ++id) {
+        r.contractMean[id] = points[id] / games;
+        r.contractZeroShare[id] = double(zeros[id]) / games;
+    }
     return r;
 }
 

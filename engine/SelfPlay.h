@@ -5,6 +5,7 @@
 #include "engine/Game.h"
 #include "engine/Strategy.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,9 @@ struct SelfPlayResult {
     double mean = 0;
     double standardError = 0;
     double bonusShare = 0; // games that got the upper-section bonus
+    // By contract id 1..13: mean points scored in it, share of games it got 0.
+    std::array<double, ContractCount + 1> contractMean{};
+    std::array<double, ContractCount + 1> contractZeroShare{};
 };
 
 // Plays `games` games from `seed`; `strategy` is needed only by Optimal.

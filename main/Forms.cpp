@@ -2,6 +2,7 @@
 
 #include "info/Unit3.h"
 #include "info/Unit4.h"
+#include "main/HistoryLink.h"
 #include "main/Unit1.h"
 #include "platform/desktop/BossKey.h"
 #include "review/Unit5.h"
@@ -66,6 +67,7 @@ TForm5 *BilanForm()
 
 void DestroyForms()
 {
+    CloseHistory();
     delete Form5;
     Form5 = nullptr;
     delete Form4;

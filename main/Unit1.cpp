@@ -10,6 +10,7 @@
 #include "main/DiceFaces.h"
 #include "main/HeldKeys.h"
 #include "main/Forms.h"
+#include "main/HistoryLink.h"
 #include "main/ReviewTable.h"
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/IconName.h"
@@ -252,7 +253,13 @@ void TForm1::About1Click()
 
 void TForm1::Bilan1Click() { OpenBilan(m_game); }
 
-void TForm1::Statistiques1Click() {}
+void TForm1::Statistiques1Click() { OpenStatistics(); }
+
+void TForm1::TurnRecorded(const GameRecord &record)
+{
+    if (record.finished)
+        KeepInHistory(record);
+}
 
 void TForm1::ComeForward()
 {

@@ -68,6 +68,7 @@ private:
     void GameOver() override;
     void ShowScoresWindow(std::function<void()> closed) override;
     void Changed() override;
+    void TurnRecorded(const zova::GameRecord &record) override;
 
     void FormKeyPress(QKeyEvent *event);
     void PaintContract(int id);

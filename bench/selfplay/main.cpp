@@ -57,6 +57,8 @@ int main(int argc, char **argv)
 
     std::printf("table built in %.0f ms, %.2f MB\n", buildMs, strategy.memoryBytes() / 1e6);
     std::printf("bonus in %.2f %% of games\n", 100 * r.bonusShare);
+    for (int id = 1; id <= ContractCount; ++id)
+        std::printf("contract %d mean %.3f zero %.4f\n", id, r.contractMean[id], r.contractZeroShare[id]);
     std::printf("policy %s games %llu mean %.2f se %.2f expected %.2f\n", PolicyName(policy), games, r.mean,
                 r.standardError, strategy.startValue());
     return 0;

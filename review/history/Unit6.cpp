@@ -1,0 +1,319 @@
+#include "review/history/Unit6.h"
+
+#include "platform/widgets/PixelFonts.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineSeries>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zova {
+
+const double OptimalMean = 235.06;
+// Index 0 unused; 1..13 by ContractId.
+const std::array<double, ContractCount + 1> OptimalContractMean = {
+    0, 1.821, 5.250, 8.535, 12.194, 15.731, 19.387, 10.089, 23.095, 29.599, 33.792, 16.341, 22.347, 14.694};
+const std::array<double, ContractCount + 1> OptimalZeroShare = {
+    0, 0.0835, 0.0110, 0.0054, 0.0043, 0.0035, 0.0051, 0.4553, 0.0762, 0.0134, 0.1552, 0.6732, 0.0, 0.0791};
+
+QString ShortContractName(int id)
+{
+    static const char *const names[] = {"",      "Un",     "Deux",   "Trois",  "Quatre", "Cinq",   "Six",
+                                        "Carré", "Full",   "P. suite", "G. suite", "Zova", "Chance", "Triple"};
+    return id >= 1 && id <= ContractCount ? QString::fromUtf8(names[id]) : QString();
+}
+
+} // namespace zova
+
+using namespace zova;
+
+namespace {
+
+const QColor Navy(0, 0, 128);
+const QColor Grey(192, 192, 192);
+const QColor Yellow(255, 255, 0);
+const QColor ContractBlue(128, 128, 255);
+const QColor Cyan(0, 255, 255);
+
+QString Decimal(double v, int digits = 1) { return QLocale(QLocale::French).toString(v, 'f', digits); }
+
+void Paint(QWidget *w, const QColor &text)
+{
+    QPalette p = w->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(g, QPalette::Window, Navy);
+        p.setColor(g, QPalette::Base, Navy);
+        p.setColor(g, QPalette::AlternateBase, QColor(0, 0, 96));
+        p.setColor(g, QPalette::WindowText, text);
+        p.setColor(g, QPalette::Text, text);
+        p.setColor(g, QPalette::Button, QColor(0, 0, 96));
+        p.setColor(g, QPalette::ButtonText, Grey);
+        p.setColor(g, QPalette::Highlight, QColor(0, 128, 255));
+        p.setColor(g, QPalette::HighlightedText, Qt::white);
+    }
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QChart *NewChart(const QString &title)
+{
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    chart->setTitleBrush(Grey);
+    chart->setTitleFont(NarrowFont(15, true));
+    chart->setBackgroundBrush(Navy);
+    chart->setBackgroundRoundness(0);
+    chart->legend()->setLabelColor(Grey);
+    chart->legend()->setFont(NarrowFont(13));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    return chart;
+}
+
+void StyleAxis(QAbstractAxis *axis)
+{
+    axis->setLabelsBrush(Grey);
+    axis->setLabelsFont(NarrowFont(12));
+    axis->setLinePenColor(ContractBlue);
+    axis->setGridLineColor(QColor(0, 0, 192));
+    axis->setTitleBrush(Grey);
+    axis->setTitleFont(NarrowFont(12));
+}
+
+QChartView *NewView(QChart *chart, const QString &name, QWidget *parent)
+{
+    auto *view = new QChartView(chart, parent);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setAccessibleName(name);
+    view->setBackgroundBrush(Navy);
+    view->setFocusPolicy(Qt::NoFocus); // the page's tab takes the keys
+    return view;
+}
+
+} // namespace
+
+TForm6::TForm6(const HistoryHost &host, QWidget *parent) : QDialog(parent), m_host(host)
+{
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("ZOVA - Statistiques"));
+    MakeToolWindow(this, QSize(720, 560));
+    Paint(this, Grey);
+    setFont(NarrowFont(13));
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+
+    auto *summary = new QWidget;
+    Paint(summary, Grey);
+    Label1 = new QLabel(summary);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(NarrowFont(15, true));
+    Label1->setWordWrap(true);
+    Label1->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    Label1->setFocusPolicy(Qt::StrongFocus); // a screen reader reads it when it has the focus
+    Paint(Label1, Yellow);
+    StringGrid1 = new QTableWidget(ContractCount, 4, summary);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setAccessibleName(QStringLiteral("Contrats"));
+    StringGrid1->setHorizontalHeaderLabels({QStringLiteral("Contrat"), QStringLiteral("Laissé à zéro"),
+                                            QStringLiteral("Vos points en moyenne"),
+                                            QStringLiteral("Joueur optimal")});
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setTabKeyNavigation(false);
+    StringGrid1->setAlternatingRowColors(true);
+    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    Paint(StringGrid1, ContractBlue);
+    auto *summaryLayout = new QVBoxLayout(summary);
+    summaryLayout->addWidget(Label1);
+    summaryLayout->addWidget(StringGrid1, 1);
+    PageControl1->addTab(summary, QStringLiteral("&Résumé"));
+
+    auto *scores = NewChart(QStringLiteral("Vos scores finals"));
+    Chart1 = NewView(scores, QStringLiteral("Répartition des scores finals"), PageControl1);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    PageControl1->addTab(Chart1, QStringLiteral("S&cores"));
+    auto *contracts = NewChart(QStringLiteral("Points moyens par contrat"));
+    Chart2 = NewView(contracts, QStringLiteral("Points moyens par contrat"), PageControl1);
+    Chart2->setObjectName(QStringLiteral("Chart2"));
+    PageControl1->addTab(Chart2, QStringLiteral("C&ontrats"));
+
+    Button1 = new QPushButton(QStringLiteral("&Fermer"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(PageControl1, 1);
+    layout->addWidget(Button1, 0, Qt::AlignRight);
+
+    for (QWidget *w : {static_cast<QWidget *>(PageControl1), static_cast<QWidget *>(Label1),
+                       static_cast<QWidget *>(StringGrid1), static_cast<QWidget *>(Button1)})
+        w->installEventFilter(this);
+    PageControl1->tabBar()->installEventFilter(this);
+}
+
+void TForm6::setFigures(const HistoryFigures &f)
+{
+    QStringList lines;
+    lines << QStringLiteral("Parties jouées : %1").arg(f.games);
+    if (f.games > 0) {
+        lines << QStringLiteral("Moyenne : %1    Médiane : %2    Meilleur : %3")
+                     .arg(Decimal(f.mean), Decimal(f.median), QString::number(f.best));
+        lines << QStringLiteral("Joueur optimal : %1 en moyenne").arg(Decimal(OptimalMean));
+        lines << QStringLiteral("Bonus obtenu : %1 % des parties").arg(Decimal(100 * f.bonusShare));
+        lines << QStringLiteral("Coût moyen par partie : %1 points").arg(Decimal(f.meanCost));
+        const QString trend = f.costTrend < -0.005 ? QStringLiteral("en baisse de %1 point par partie").arg(Decimal(-f.costTrend, 2))
+            : f.costTrend > 0.005 ? QStringLiteral("en hausse de %1 point par partie").arg(Decimal(f.costTrend, 2))
+                                  : QStringLiteral("stable");
+        lines << QStringLiteral("Sur les %1 dernières parties : %2 points, %3")
+                     .arg(f.recentCosts.size())
+                     .arg(Decimal(f.recentCost), trend);
+    } else {
+        lines << QStringLiteral("Aucune partie terminée dans l'historique.");
+    }
+    Label1->setText(lines.join(QLatin1Char('\n')));
+    Label1->setAccessibleName(lines.join(QStringLiteral(". ")));
+
+    for (int id = 1; id <= ContractCount; ++id) {
+        const QString zero = QStringLiteral("%1 (%2 %, optimal %3 %)")
+                                 .arg(f.zeroCount[id])
+                                 .arg(Decimal(f.games ? 100.0 * f.zeroCount[id] / f.games : 0))
+                                 .arg(Decimal(100 * OptimalZeroShare[id]));
+        const QStringList cells = {QString::fromUtf8(ContractCaption(id)), zero, Decimal(f.contractMean[id]),
+                                   Decimal(OptimalContractMean[id])};
+        const QString spoken = QStringLiteral("%1, laissé à zéro %2, vos points en moyenne %3, joueur optimal %4")
+                                   .arg(cells[0], cells[1], cells[2], cells[3]);
+        for (int c = 0; c < 4; ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            item->setData(Qt::AccessibleDescriptionRole, spoken);
+            if (c > 0)
+                item->setTextAlignment(Qt::AlignCenter);
+            StringGrid1->setItem(id - 1, c, item);
+        }
+    }
+
+    // Final scores in steps of 10 points, as a stepped outline.
+    auto *scores = static_cast<QChartView *>(Chart1)->chart();
+    scores->removeAllSeries();
+    for (QAbstractAxis *a : scores->axes())
+        scores->removeAxis(a);
+    constexpr int Step = 10;
+    const int top = std::max(f.best, 300) / Step * Step + Step;
+    std::vector<int> bins(top / Step + 1, 0);
+    for (int s : f.scores)
+        ++bins[std::clamp(s, 0, top) / Step];
+    const int highest = bins.empty() ? 0 : *std::max_element(bins.begin(), bins.end());
+    auto *outline = new QLineSeries;
+    outline->setName(QStringLiteral("Vos parties"));
+    outline->setPen(QPen(Yellow, 2));
+    for (int b = 0; b + 1 < int(bins.size()); ++b) {
+        outline->append(b * Step, bins[b]);
+        outline->append((b + 1) * Step, bins[b]);
+    }
+    auto *optimal = new QLineSeries;
+    optimal->setName(QStringLiteral("Moyenne du joueur optimal : %1").arg(Decimal(OptimalMean)));
+    optimal->setPen(QPen(Cyan, 2, Qt::DashLine));
+    optimal->append(OptimalMean, 0);
+    optimal->append(OptimalMean, std::max(1, highest));
+    scores->addSeries(outline);
+    scores->addSeries(optimal);
+    auto *x = new QValueAxis;
+    x->setRange(0, top);
+    x->setLabelFormat(QStringLiteral("%d"));
+    x->setTitleText(QStringLiteral("score final"));
+    auto *y = new QValueAxis;
+    y->setRange(0, std::max(1, highest));
+    y->setLabelFormat(QStringLiteral("%d"));
+    y->setTitleText(QStringLiteral("parties"));
+    StyleAxis(x);
+    StyleAxis(y);
+    scores->addAxis(x, Qt::AlignBottom);
+    scores->addAxis(y, Qt::AlignLeft);
+    for (QLineSeries *s : {outline, optimal}) {
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+    QStringList spokenBins;
+    for (int b = 0; b + 1 < int(bins.size()); ++b)
+        if (bins[b])
+            spokenBins << QStringLiteral("de %1 à %2 : %3").arg(b * Step).arg((b + 1) * Step - 1).arg(bins[b]);
+    Chart1->setAccessibleDescription(spokenBins.join(QStringLiteral(" ; ")));
+
+    // Mean points by contract, the player's beside the optimal player's.
+    auto *contracts = static_cast<QChartView *>(Chart2)->chart();
+    contracts->removeAllSeries();
+    for (QAbstractAxis *a : contracts->axes())
+        contracts->removeAxis(a);
+    auto *mine = new QBarSet(QStringLiteral("Vous"));
+    auto *best = new QBarSet(QStringLiteral("Joueur optimal"));
+    mine->setColor(Yellow);
+    best->setColor(Cyan);
+    QStringList names;
+    double most = 1;
+    for (int id = 1; id <= ContractCount; ++id) {
+        *mine << f.contractMean[id];
+        *best << OptimalContractMean[id];
+        names << ShortContractName(id);
+        most = std::max({most, f.contractMean[id], OptimalContractMean[id]});
+    }
+    auto *bars = new QBarSeries;
+    bars->append(mine);
+    bars->append(best);
+    contracts->addSeries(bars);
+    auto *categories = new QBarCategoryAxis;
+    categories->append(names);
+    auto *points = new QValueAxis;
+    points->setRange(0, std::ceil(most / 5) * 5);
+    points->setLabelFormat(QStringLiteral("%d"));
+    points->setTitleText(QStringLiteral("points"));
+    StyleAxis(categories);
+    StyleAxis(points);
+    contracts->addAxis(categories, Qt::AlignBottom);
+    contracts->addAxis(points, Qt::AlignLeft);
+    bars->attachAxis(categories);
+    bars->attachAxis(points);
+    QStringList spokenContracts;
+    for (int id = 1; id <= ContractCount; ++id)
+        spokenContracts << QStringLiteral("%1 : vous %2, optimal %3")
+                               .arg(ShortContractName(id), Decimal(f.contractMean[id]), Decimal(OptimalContractMean[id]));
+    Chart2->setAccessibleDescription(spokenContracts.join(QStringLiteral(" ; ")));
+}
+
+bool TForm6::FormKeyPress(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    if (m_host.hideToTray)
+        m_host.hideToTray();
+    return true;
+}
+
+void TForm6::keyPressEvent(QKeyEvent *event)
+{
+    if (!FormKeyPress(event))
+        QDialog::keyPressEvent(event);
+}
+
+bool TForm6::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+        return FormKeyPress(static_cast<QKeyEvent *>(event));
+    return QDialog::eventFilter(watched, event);
+}
