@@ -39,22 +39,26 @@ QStringList Columns(QSqlDatabase &db, const QString &table, bool *ok)
 
 int ContractOfCaption(const QString &caption)
 {
-    for (int id = 1; id <= ContractCount; ++id)
-        if (caption == QString::fromUtf8(ContractCaption(id)))
-            return id;
-    return 0;
+    static const QStringList captions = [] {
+        QStringList all;
+        for (int id = 1; id <= ContractCount; ++id)
+            all << QString::fromUtf8(ContractCaption(id));
+        return all;
+    }();
+    return int(captions.indexOf(caption)) + 1; // 0 when none
 }
 
-bool ParseDice(const QString &text, Dice &dice)
+// "5,4,6,2,6", read without making a string per die: a long history holds
+// a hundred thousand of these and more.
+bool ParseDice(QStringView text, Dice &dice)
 {
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 5)
+    if (text.size() != 9)
         return false;
     for (int i = 0; i < 5; ++i) {
-        bool ok = false;
-        dice[i] = parts[i].toInt(&ok);
-        if (!ok || dice[i] < 1 || dice[i] > 6)
+        const QChar c = text[2 * i];
+        if (c < QLatin1Char('1') || c > QLatin1Char('6') || (i < 4 && text[2 * i + 1] != QLatin1Char(',')))
             return false;
+        dice[i] = c.unicode() - '0';
     }
     return true;
 }

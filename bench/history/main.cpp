@@ -1,0 +1,109 @@
+// The history's costs, with a database of many games: writing one game at
+// the end of a game, and opening "Statistiques" (module load, reading,
+// plots, first paint). Printed, never judged.
+//   zova_history_bench [GAMES]      default 10 000; the folder from $XDG_DATA_HOME
+
+#include "review/HistoryModule.h"
+#include "MakeGame.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLibrary>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+using namespace zova;
+
+namespace {
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    QCoreApplication::setOrganizationName(QStringLiteral("GASPERINDO"));
+    QCoreApplication::setApplicationName(QStringLiteral("ZOVA"));
+    const QString path = data.path() + QStringLiteral("/GASPERINDO/ZOVA/historique.sqlite");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+
+    QElapsedTimer clock;
+    clock.start();
+    // Filled by another process, so that this one maps Qt SQL only with the module.
+    if (QProcess::execute(QCoreApplication::applicationDirPath() + QStringLiteral("/zova_history_fill"),
+                          {path, QString::number(games)}) != 0)
+        return 1;
+    std::printf("filled %d games in %.1f s (%.1f MB)\n", games, clock.nsecsElapsed() / 1e9,
+                QFileInfo(path).size() / 1e6);
+
+    // Opening "Statistiques" from nothing: the module and the two libraries
+    // loaded, the history read, the plots made and the window painted.
+    clock.restart();
+    QLibrary library(QStringLiteral(ZOVA_HISTORY_MODULE));
+    auto entry = reinterpret_cast<const HistoryModule *(*)()>(library.resolve("zova_history_module"));
+    if (!entry) {
+        std::fprintf(stderr, "%s\n", qPrintable(library.errorString()));
+        return 1;
+    }
+    const HistoryModule *module = entry();
+    const double loadMs = clock.nsecsElapsed() / 1e6;
+    HistoryHost host;
+    host.showModal = [](QDialog *w) { w->show(); };
+    QString message;
+    clock.restart();
+    module->showStatistics(host, &message);
+    QDialog *window = module->statisticsWindow();
+    if (!window || !QTest::qWaitForWindowExposed(window)) {
+        std::fprintf(stderr, "the window did not show: %s\n", qPrintable(message));
+        return 1;
+    }
+    window->grab(); // every page drawn once
+    const double firstOpenMs = clock.nsecsElapsed() / 1e6;
+    std::vector<double> reopen;
+    for (int i = 0; i < 5; ++i) {
+        window->hide();
+        clock.restart();
+        module->showStatistics(host, &message);
+        QTest::qWaitForWindowExposed(window);
+        window->grab();
+        reopen.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    window->hide();
+    std::printf("Statistiques with %d games: module load %.1f ms, first opening %.1f ms (total %.1f ms), "
+                "later openings %.1f ms (median of 5)\n",
+                games, loadMs, firstOpenMs, loadMs + firstOpenMs, Median(reopen));
+
+    // Writing one game at the end of a game, into that history, with the
+    // disk waited for as the game does.
+    std::mt19937 rng(2);
+    GameRecord record;
+    GameReview review;
+    std::vector<double> writes;
+    for (int i = 0; i < 21; ++i) {
+        MakeGame(rng, record, review);
+        clock.restart();
+        if (!module->keepGame(record, review, &message)) {
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+            return 1;
+        }
+        writes.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    std::printf("one game written: %.2f ms median of 21, %.2f ms at worst\n", Median(writes),
+                *std::max_element(writes.begin(), writes.end()));
+    module->shutdown();
+    return 0;
+}
