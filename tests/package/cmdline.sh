@@ -22,7 +22,7 @@ for c in "${cases[@]}"; do
     IFS='|' read -r args code out err <<<"$c"
     rc=0
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS \
-        XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+        XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
         timeout 20 "$bin" $args >"$work/out" 2>"$work/err" || rc=$?
     [ "$rc" = "$code" ] || fail "$args: exit code $rc, expected $code ($(cat "$work/err"))"
     [ "$(head -n 1 "$work/out")" = "$out" ] || fail "$args: standard output: $(cat "$work/out")"

@@ -189,7 +189,7 @@ rw_start() {
     local profile=$1 dir="$RW_WORK/$1"
     mkdir -p "$dir/config" "$dir/runtime"
     chmod 700 "$dir/config" "$dir/runtime"
-    (cd "$ZOVA_ROOT" && exec env XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" \
+    (cd "$ZOVA_ROOT" && exec env XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="${XDG_CACHE_HOME:-$dir/cache}" \
         QT_QPA_PLATFORM=xcb "$ZOVA_BIN") >>"$RW_WORK/zova-$profile.log" 2>&1 &
     RW_PID=$!
     RW_PROGRAMS+=("$RW_PID")

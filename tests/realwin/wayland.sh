@@ -30,7 +30,7 @@ start_wayland() { # start_wayland PROFILE [BUS]: like rw_start, on the Wayland p
     local dir="$RW_WORK/$1"
     mkdir -p "$dir/config" "$dir/runtime"
     chmod 700 "$dir/config" "$dir/runtime"
-    (cd "$ZOVA_ROOT" && exec env ${2:+DBUS_SESSION_BUS_ADDRESS=$2} XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" \
+    (cd "$ZOVA_ROOT" && exec env ${2:+DBUS_SESSION_BUS_ADDRESS=$2} XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="${XDG_CACHE_HOME:-$dir/cache}" \
         WAYLAND_DISPLAY="$RW_WORK/wl/wl-0" QT_QPA_PLATFORM=wayland "$ZOVA_BIN") >>"$RW_WORK/zova-$1.log" 2>&1 &
     RW_PID=$!
     RW_PROGRAMS+=("$RW_PID")

@@ -18,7 +18,7 @@ exec 9>"$gate"
 flock -x 9
 pids=()
 for i in $(seq 1 $N); do
-    (cd "$ZOVA_ROOT" && exec env XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" \
+    (cd "$ZOVA_ROOT" && exec env XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="${XDG_CACHE_HOME:-$dir/cache}" \
         QT_QPA_PLATFORM=xcb sh -c 'flock -s "$0" true && exec "$1"' "$gate" "$ZOVA_BIN") \
         >>"$RW_WORK/zova-copy$i.log" 2>&1 &
     pids+=("$!")
