@@ -141,7 +141,7 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent)
     StringGrid1->setAlternatingRowColors(true);
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     StringGrid1->horizontalHeader()->setStretchLastSection(false);
-    const int widths[ColumnCount] = {40, 170, 110, 150, 170, 50};
+    const int widths[ColumnCount] = {40, 160, 105, 150, 168, 50};
     for (int c = 0; c < ColumnCount; ++c)
         StringGrid1->setColumnWidth(c, widths[c]);
     Paint(StringGrid1, ContractBlue);

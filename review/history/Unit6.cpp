@@ -236,10 +236,17 @@ void TForm6::setFigures(const HistoryFigures &f)
     scores->addSeries(optimal);
     auto *x = new QValueAxis;
     x->setRange(0, top);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickAnchor(0);
+    x->setTickInterval(50);
     x->setLabelFormat(QStringLiteral("%d"));
     x->setTitleText(QStringLiteral("score final"));
     auto *y = new QValueAxis;
     y->setRange(0, std::max(1, highest));
+    // Whole games only: no tick between two counts.
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(std::max(1, (highest + 4) / 5));
     y->setLabelFormat(QStringLiteral("%d"));
     y->setTitleText(QStringLiteral("parties"));
     StyleAxis(x);

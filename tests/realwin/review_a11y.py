@@ -1,0 +1,121 @@
+#!/usr/bin/python3
+"""What a screen reader finds in the two review windows, through the
+accessibility bus: the turns of "Bilan de la partie" read row by row, the
+figures of "Statistiques" and its plots described in words.
+
+review_a11y.py bilan|statistiques: retries until the checks pass, then
+prints the window's tree (role, name, description)."""
+import re
+import sys
+import time
+
+import pyatspi
+
+def app():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        a = desktop.getChildAtIndex(i)
+        if a is not None and a.name == "ZOVA":
+            return a
+    return None
+
+
+def walk(acc, depth=0, out=None):
+    out = [] if out is None else out
+    try:
+        states = acc.getState()
+        out.append({
+            "acc": acc,
+            "depth": depth,
+            "role": acc.getRoleName(),
+            "name": acc.name or "",
+            "description": acc.description or "",
+            "checked": states.contains(pyatspi.STATE_CHECKED),
+            "enabled": states.contains(pyatspi.STATE_ENABLED),
+            "showing": states.contains(pyatspi.STATE_SHOWING),
+            "focused": states.contains(pyatspi.STATE_FOCUSED),
+        })
+        for i in range(acc.childCount):
+            child = acc.getChildAtIndex(i)
+            if child is not None:
+                walk(child, depth + 1, out)
+    except Exception:  # an element that went away during the walk
+        pass
+    return out
+
+
+def find(tree, role, name):
+    rx = re.compile(name)
+    return [e for e in tree if e["role"] == role and rx.fullmatch(e["name"])]
+
+
+def below(tree, top):
+    """The elements under `top` in a walk."""
+    i = next(k for k, e in enumerate(tree) if e is top)
+    out = []
+    for e in tree[i + 1:]:
+        if e["depth"] <= top["depth"]:
+            break
+        out.append(e)
+    return out
+
+
+WHICH = sys.argv[1]
+
+
+def check(tree):
+    problems = []
+    title = "ZOVA - Bilan de la partie" if WHICH == "bilan" else "ZOVA - Statistiques"
+    dialogs = find(tree, "dialog", re.escape(title))
+    if not dialogs:
+        return [f"no dialog '{title}'"], []
+    inside = below(tree, dialogs[0])
+    tables = [e for e in inside if e["role"] == "table"]
+    if not tables:
+        problems.append("no table")
+    cells = [e for e in inside if e["role"] in ("table cell", "cell")]
+    if WHICH == "bilan":
+        if not find(inside, "table", "Tours de la partie"):
+            problems.append("no table 'Tours de la partie'")
+        rows = [e for e in cells if re.match(r"Tour \d+, lancers .*, coût \d+,\d", e["description"])]
+        if len({e["description"] for e in rows}) < 13:
+            problems.append(f"{len({e['description'] for e in rows})} turns read as whole rows, expected 13")
+        labels = [e["name"] for e in inside if e["role"] == "label"]
+        if not any(re.match(r"Score final : \d+ +Espérance du meilleur jeu : 235,1 +Coût total : \d+,\d points", n)
+                   for n in labels):
+            problems.append(f"no summary with the score, 235,1 and the cost: {labels}")
+        charts = [e for e in inside if e["name"] == "Coût par tour"]
+        if not charts or not charts[0]["description"].startswith("tour 1 : "):
+            problems.append("the bars are not described turn by turn")
+    else:
+        labels = [e["name"] for e in inside if e["role"] == "label"]
+        if not any(n.startswith("Parties jouées : ") for n in labels):
+            problems.append(f"no figures: {labels}")
+        if not [e for e in cells if e["description"].startswith("Un, laissé à zéro ")]:
+            problems.append("the contracts are not read row by row")
+        tabs = [e["name"] for e in inside if e["role"] == "page tab"]
+        if tabs != ["Résumé", "Scores", "Contrats"]:
+            problems.append(f"pages {tabs}")
+    return problems, inside
+
+
+def main():
+    deadline = time.time() + 60
+    problems, inside = ["not looked at yet"], []
+    while time.time() < deadline:
+        a = app()
+        if a is not None:
+            problems, inside = check(walk(a))
+            if not problems:
+                break
+        time.sleep(0.5)
+    for e in inside:
+        if e["role"] in ("table cell", "cell") and e["description"] and e["name"] and not e["name"].isdigit():
+            continue  # one line per row is enough: the turn number cell carries it
+        print("  " * e["depth"] + f"[{e['role']}] {e['name']!r}" + (f" — {e['description']!r}" if e["description"] else ""))
+    for p in problems:
+        print("PROBLEM:", p, file=sys.stderr)
+    return 1 if problems else 0
+
+
+sys.exit(main())

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# "Bilan de la partie" and "Statistiques" on the real program after a game
+# played with the mouse: opened from the "&?" menu by keyboard, read through
+# the accessibility bus, hidden and brought back by the boss key, closed by
+# the window manager. Pictures of both are kept with the artefacts.
+if [ -z "${RW_A11Y_SESSION:-}" ]; then
+    command -v dbus-run-session >/dev/null || { echo "dbus-run-session missing (scripts/setup)" >&2; exit 1; }
+    RW_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+bus=$DBUS_SESSION_BUS_ADDRESS
+source "$(dirname "$0")/lib.sh"
+export DBUS_SESSION_BUS_ADDRESS=$bus QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+
+rw_desktop
+rw_start p
+pid=$RW_PID
+main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
+
+help_menu() { # help_menu LETTER: an item of "&?", from the keyboard
+    rw_key "$main" alt+o
+    rw_wait 10 "the Options menu" rw_popup "$pid"
+    xdotool key Right "$1"
+}
+
+hide_and_back() { # Esc hides everything; the double click on the icon brings it back, still modal
+    rw_activate "$1"
+    xdotool key Escape
+    all_hidden() { rw_hidden "$pid" "$main" && rw_unmapped "$1"; }
+    rw_wait 10 "everything hidden" all_hidden "$1"
+    rw_click_icon 1 2
+    rw_wait 10 "the board back" rw_shown "$pid" "$main"
+    rw_wait 10 "the window back" rw_viewable "$1"
+    xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || rw_fail "the window is no longer modal"
+}
+
+picture() { # picture WINDOW NAME
+    mkdir -p "$RW_ARTIFACTS"
+    import -window "$1" "$RW_ARTIFACTS/$RW_NAME-$2.png" 2>/dev/null || rw_fail "no picture of $2"
+}
+
+read_out() { # read_out bilan|statistiques
+    mkdir -p "$RW_ARTIFACTS"
+    /usr/bin/python3 "$(dirname "$0")/review_a11y.py" "$1" >"$RW_ARTIFACTS/a11y-tree-$1.txt" ||
+        rw_fail "accessibility of $1"
+}
+
+rw_play_game "$main"
+scores=$(rw_wait_window "$pid" '^SCORES$')
+rw_activate "$scores"
+xdotool key Return Return
+rw_wait 10 "the scores window to close" rw_not rw_viewable "$scores"
+
+help_menu b
+bilan=$(rw_wait_window "$pid" '^ZOVA - Bilan de la partie$')
+rw_wait 10 "the review shown" rw_viewable "$bilan"
+read_out bilan # also waits for the table to be ready
+picture "$bilan" bilan
+hide_and_back "$bilan"
+rw_key "$bilan" alt+F4
+rw_wait 10 "the review closed" rw_not rw_viewable "$bilan"
+
+help_menu s
+stats=$(rw_wait_window "$pid" '^ZOVA - Statistiques$')
+rw_wait 10 "the statistics shown" rw_viewable "$stats"
+read_out statistiques
+picture "$stats" statistiques
+rw_key "$stats" ctrl+Tab
+sleep 0.5
+picture "$stats" statistiques-scores
+rw_key "$stats" ctrl+Tab
+sleep 0.5
+picture "$stats" statistiques-contrats
+hide_and_back "$stats"
+rw_key "$stats" alt+F4
+rw_wait 10 "the statistics closed" rw_not rw_viewable "$stats"
+[ -s "$RW_WORK/p/data/GASPERINDO/ZOVA/historique.sqlite" ] || rw_fail "no history in the data folder"
+rw_log "ok"
