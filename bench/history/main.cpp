@@ -18,9 +18,20 @@
 #include <cstdio>
 #include <random>
 
+#include <time.h>
+
 using namespace zova;
 
 namespace {
+
+// Processor time of this process, in ms: what the work costs whatever else
+// the machine is doing (the wall-clock figures also wait for it and the disk).
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 double Median(std::vector<double> v)
 {
@@ -53,6 +64,7 @@ int main(int argc, char **argv)
     // Opening "Statistiques" from nothing: the module and the two libraries
     // loaded, the history read, the plots made and the window painted.
     clock.restart();
+    const double cpu0 = CpuMs();
     QLibrary library(QStringLiteral(ZOVA_HISTORY_MODULE));
     auto entry = reinterpret_cast<const HistoryModule *(*)()>(library.resolve("zova_history_module"));
     if (!entry) {
@@ -73,6 +85,7 @@ int main(int argc, char **argv)
     }
     window->grab(); // every page drawn once
     const double firstOpenMs = clock.nsecsElapsed() / 1e6;
+    const double firstOpenCpu = CpuMs() - cpu0;
     std::vector<double> reopen;
     for (int i = 0; i < 5; ++i) {
         window->hide();
@@ -83,27 +96,29 @@ int main(int argc, char **argv)
         reopen.push_back(clock.nsecsElapsed() / 1e6);
     }
     window->hide();
-    std::printf("Statistiques with %d games: module load %.1f ms, first opening %.1f ms (total %.1f ms), "
-                "later openings %.1f ms (median of 5)\n",
-                games, loadMs, firstOpenMs, loadMs + firstOpenMs, Median(reopen));
+    std::printf("Statistiques with %d games: module load %.1f ms, first opening %.1f ms (total %.1f ms, "
+                "processor %.1f ms), later openings %.1f ms (median of 5)\n",
+                games, loadMs, firstOpenMs, loadMs + firstOpenMs, firstOpenCpu, Median(reopen));
 
     // Writing one game at the end of a game, into that history, with the
     // disk waited for as the game does.
     std::mt19937 rng(2);
     GameRecord record;
     GameReview review;
-    std::vector<double> writes;
+    std::vector<double> writes, writesCpu;
     for (int i = 0; i < 21; ++i) {
         MakeGame(rng, record, review);
         clock.restart();
+        const double c = CpuMs();
         if (!module->keepGame(record, review, &message)) {
             std::fprintf(stderr, "%s\n", qPrintable(message));
             return 1;
         }
         writes.push_back(clock.nsecsElapsed() / 1e6);
+        writesCpu.push_back(CpuMs() - c);
     }
-    std::printf("one game written: %.2f ms median of 21, %.2f ms at worst\n", Median(writes),
-                *std::max_element(writes.begin(), writes.end()));
+    std::printf("one game written: %.2f ms median of 21, %.2f ms at worst; processor %.2f ms median\n",
+                Median(writes), *std::max_element(writes.begin(), writes.end()), Median(writesCpu));
     module->shutdown();
     return 0;
 }

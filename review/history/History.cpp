@@ -145,8 +145,10 @@ bool History::setAside(QString *message)
     close();
     const QString aside = m_path + QStringLiteral(".mis-de-cote-")
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    // A journal left beside the file belongs to it.
-    QFile::rename(m_path + QStringLiteral("-journal"), aside + QStringLiteral("-journal"));
+    // A journal or log left beside the file belongs to it.
+    for (const QString &side : {QStringLiteral("-journal"), QStringLiteral("-wal")})
+        QFile::rename(m_path + side, aside + side);
+    QFile::remove(m_path + QStringLiteral("-shm"));
     if (!QFile::rename(m_path, aside)) {
         *message = QStringLiteral("L'historique des parties (%1) est illisible et n'a pas pu être mis de côté : "
                                   "la partie continue sans historique.")
@@ -209,6 +211,11 @@ bool History::open(QString *message)
             return false;
         }
     }
+    // Only a file known to be ours is switched to the write-ahead log: a game
+    // is then one sequential append, still all or nothing, without waiting
+    // for the disk twice per game.
+    q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     m_open = true;
     return true;
 }
