@@ -16,9 +16,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <random>
-
-#include <time.h>
 
 using namespace zova;
 
@@ -26,11 +25,10 @@ namespace {
 
 // Processor time of this process, in ms: what the work costs whatever else
 // the machine is doing (the wall-clock figures also wait for it and the disk).
+// (std::clock is processor time on POSIX systems; on Windows it is wall time.)
 double CpuMs()
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    return std::clock() * 1000.0 / CLOCKS_PER_SEC;
 }
 
 double Median(std::vector<double> v)
