@@ -5,6 +5,7 @@
 #include "review/history/History.h"
 #include "review/history/Unit6.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
 
@@ -14,11 +15,15 @@ namespace {
 
 using namespace zova;
 
+// Not a static object: its destructor would run after Qt SQL's own statics
+// are gone. Closed by shutdown() or, at the latest, as the application ends.
 std::unique_ptr<History> &Store()
 {
-    static std::unique_ptr<History> store;
-    return store;
+    static auto *store = new std::unique_ptr<History>;
+    return *store;
 }
+
+void CloseStore() { Store().reset(); }
 
 QPointer<TForm6> &Window()
 {
@@ -31,8 +36,13 @@ bool Opened(QString *message)
 {
     static bool told = false;
     auto &store = Store();
-    if (!store)
+    if (!store) {
         store = std::make_unique<History>(History::DefaultPath());
+        static bool routine = false;
+        if (!routine)
+            qAddPostRoutine(CloseStore);
+        routine = true;
+    }
     if (store->isOpen())
         return true;
     QString why;
