@@ -44,6 +44,10 @@ read_out() { # read_out bilan|statistiques
         rw_fail "accessibility of $1"
 }
 
+# Neither the history's database library nor the plots' is mapped at start.
+for lib in libQt6Sql libQt6Charts; do
+    if grep -q "$lib" "/proc/$pid/maps"; then rw_fail "$lib mapped at start"; fi
+done
 rw_play_game "$main"
 scores=$(rw_wait_window "$pid" '^SCORES$')
 rw_activate "$scores"
@@ -74,4 +78,5 @@ hide_and_back "$stats"
 rw_key "$stats" alt+F4
 rw_wait 10 "the statistics closed" rw_not rw_viewable "$stats"
 [ -s "$RW_WORK/p/data/GASPERINDO/ZOVA/historique.sqlite" ] || rw_fail "no history in the data folder"
+grep -q libQt6Charts "/proc/$pid/maps" || rw_fail "Statistiques opened without Qt Charts: the module was not used"
 rw_log "ok"
