@@ -15,6 +15,15 @@
 namespace zova {
 namespace {
 
+void Show(const QString &text)
+{
+    QMessageBox *box = NewPlainMessage(QStringLiteral("ZOVA"), text, BossKey::instance()->mainWindow());
+    box->setObjectName(QStringLiteral("HistoryMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+}
+
 // Told at most once a run: the history is a bonus, not a reason to nag.
 void Tell(const QString &text)
 {
@@ -22,11 +31,14 @@ void Tell(const QString &text)
     if (text.isEmpty() || told)
         return;
     told = true;
-    QMessageBox *box = NewPlainMessage(QStringLiteral("ZOVA"), text, BossKey::instance()->mainWindow());
-    box->setObjectName(QStringLiteral("HistoryMessage"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->show();
+    Show(text);
+}
+
+// The answer to "Statistiques", given each time it is asked for.
+void Answer(const QString &text)
+{
+    if (!text.isEmpty())
+        Show(text);
 }
 
 QLibrary &Library()
@@ -44,6 +56,7 @@ const HistoryModule *LoadedHistoryModule()
     if (tried)
         return module;
     tried = true;
+#ifdef ZOVA_HISTORY
     // Installed: beside the program's own folder; from the build tree: where it was built.
     const QStringList places = {
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(ZOVA_HISTORY_FROM_BIN "/zova-history")),
@@ -60,11 +73,17 @@ const HistoryModule *LoadedHistoryModule()
         errors += QStringLiteral("\n") + library.errorString();
     }
     qWarning("ZOVA: the history module could not be loaded:%s", qPrintable(errors));
+#endif
     return nullptr;
 }
 
 void KeepInHistory(const GameRecord &record)
 {
+#ifndef ZOVA_HISTORY
+    // This build keeps no history: nothing to review the game for.
+    Q_UNUSED(record);
+    return;
+#endif
     ReviewTable *table = ReviewTable::instance();
     if (!table->table()) {
         // Reviewed and kept as soon as the table is there; the game goes on meanwhile.
@@ -90,7 +109,12 @@ void OpenStatistics()
 {
     const HistoryModule *module = LoadedHistoryModule();
     if (!module) {
-        Tell(QStringLiteral("Les statistiques ne sont pas disponibles (module zova-history introuvable)."));
+#ifdef ZOVA_HISTORY
+        Answer(QStringLiteral("Les statistiques ne sont pas disponibles (module zova-history introuvable)."));
+#else
+        Answer(QStringLiteral("Les statistiques ne font pas partie de cette version de ZOVA : elle ne garde pas "
+                              "d'historique des parties. Le Bilan de la partie reste disponible."));
+#endif
         return;
     }
     HistoryHost host;
@@ -102,7 +126,7 @@ void OpenStatistics()
     };
     QString message;
     module->showStatistics(host, &message);
-    Tell(message);
+    Answer(message);
 }
 
 void CloseHistory()
