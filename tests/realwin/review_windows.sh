@@ -11,10 +11,7 @@ bus=$DBUS_SESSION_BUS_ADDRESS
 source "$(dirname "$0")/lib.sh"
 export DBUS_SESSION_BUS_ADDRESS=$bus QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 
-rw_desktop
-rw_start p
-pid=$RW_PID
-main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
+rw_board_up
 
 help_menu() { # help_menu LETTER: an item of "&?", from the keyboard
     rw_key "$main" alt+o
