@@ -182,9 +182,10 @@ void TForm6::setFigures(const HistoryFigures &f)
         const QString trend = f.costTrend < -0.005 ? QStringLiteral("en baisse de %1 point par partie").arg(Decimal(-f.costTrend, 2))
             : f.costTrend > 0.005 ? QStringLiteral("en hausse de %1 point par partie").arg(Decimal(f.costTrend, 2))
                                   : QStringLiteral("stable");
-        lines << QStringLiteral("Sur les %1 dernières parties : %2 points, %3")
-                     .arg(f.recentCosts.size())
-                     .arg(Decimal(f.recentCost), trend);
+        const QString recent = f.recentCosts.size() == 1
+            ? QStringLiteral("Sur la dernière partie")
+            : QStringLiteral("Sur les %1 dernières parties").arg(f.recentCosts.size());
+        lines << QStringLiteral("%1 : %2 points, %3").arg(recent, Decimal(f.recentCost), trend);
     } else {
         lines << QStringLiteral("Aucune partie terminée dans l'historique.");
     }

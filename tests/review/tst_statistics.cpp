@@ -101,6 +101,7 @@ void StatisticsTest::finishedGamesGoIntoTheHistory()
     QVERIFY2(summary->text().contains(QStringLiteral("Meilleur : %1").arg(std::max(first, second))),
              qPrintable(summary->text()));
     QVERIFY(summary->text().contains(QStringLiteral("Joueur optimal : 235,1")));
+    QVERIFY2(summary->text().contains(QStringLiteral("\nSur les 2 dernières parties : ")), qPrintable(summary->text()));
     auto *grid = window->findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
     QVERIFY(grid);
     QCOMPARE(grid->rowCount(), 13);
