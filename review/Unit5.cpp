@@ -1,6 +1,7 @@
 #include "review/Unit5.h"
 
 #include "platform/desktop/BossKey.h"
+#include "review/ReviewLook.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/Modal.h"
 #include "platform/widgets/PixelFonts.h"
@@ -20,12 +21,7 @@ using namespace zova;
 
 namespace {
 
-// The board's colours: navy ground, grey captions, yellow figures, the
-// contracts' blue.
-const QColor Navy(0, 0, 128);
-const QColor Grey(192, 192, 192);
-const QColor Yellow(255, 255, 0);
-const QColor ContractBlue(128, 128, 255);
+using namespace zova::review;
 
 enum Column { TurnColumn, ThrowsColumn, HeldColumn, ContractColumn, BestColumn, CostColumn, ColumnCount };
 
@@ -38,23 +34,6 @@ QString Faces(const std::vector<int> &faces)
 
 QString Ordinal(int n) { return n == 1 ? QStringLiteral("1er") : QStringLiteral("%1e").arg(n); }
 
-void Paint(QWidget *w, const QColor &text)
-{
-    QPalette p = w->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        p.setColor(g, QPalette::Window, Navy);
-        p.setColor(g, QPalette::Base, Navy);
-        p.setColor(g, QPalette::AlternateBase, QColor(0, 0, 96));
-        p.setColor(g, QPalette::WindowText, text);
-        p.setColor(g, QPalette::Text, text);
-        p.setColor(g, QPalette::Button, QColor(0, 0, 96));
-        p.setColor(g, QPalette::ButtonText, Grey);
-        p.setColor(g, QPalette::Highlight, QColor(0, 128, 255));
-        p.setColor(g, QPalette::HighlightedText, Qt::white);
-    }
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 
 } // namespace
 

@@ -89,7 +89,10 @@ int main(int argc, char **argv)
         window->hide();
         clock.restart();
         module->showStatistics(host, &message);
-        QTest::qWaitForWindowExposed(window);
+        if (!QTest::qWaitForWindowExposed(window)) {
+            std::fprintf(stderr, "Statistiques was not shown again\n");
+            return 1;
+        }
         window->grab();
         reopen.push_back(clock.nsecsElapsed() / 1e6);
     }

@@ -1,6 +1,7 @@
 #include "review/history/Unit6.h"
 
 #include "platform/widgets/PixelFonts.h"
+#include "review/ReviewLook.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -43,31 +44,13 @@ using namespace zova;
 
 namespace {
 
-const QColor Navy(0, 0, 128);
-const QColor Grey(192, 192, 192);
-const QColor Yellow(255, 255, 0);
-const QColor ContractBlue(128, 128, 255);
+using namespace zova::review;
+
+// The optimal player, in every plot.
 const QColor Cyan(0, 255, 255);
 
 QString Decimal(double v, int digits = 1) { return QLocale(QLocale::French).toString(v, 'f', digits); }
 
-void Paint(QWidget *w, const QColor &text)
-{
-    QPalette p = w->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        p.setColor(g, QPalette::Window, Navy);
-        p.setColor(g, QPalette::Base, Navy);
-        p.setColor(g, QPalette::AlternateBase, QColor(0, 0, 96));
-        p.setColor(g, QPalette::WindowText, text);
-        p.setColor(g, QPalette::Text, text);
-        p.setColor(g, QPalette::Button, QColor(0, 0, 96));
-        p.setColor(g, QPalette::ButtonText, Grey);
-        p.setColor(g, QPalette::Highlight, QColor(0, 128, 255));
-        p.setColor(g, QPalette::HighlightedText, Qt::white);
-    }
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 
 QChart *NewChart(const QString &title)
 {
