@@ -1,7 +1,7 @@
 #include "engine/Game.h"
 
-#include <memory>
-#include <random>
+#include "engine/Duplicate.h"
+
 #include <string>
 
 namespace zova {
@@ -21,34 +21,37 @@ void ScoreContract(GameState &state, int id, ScoreMode mode)
 
 namespace {
 
-// One generator for the life of the program, seeded once from the system's
-// entropy source: throws cannot be foretold from the clock.
-Game::Roll SystemRoll()
-{
-    auto engine = std::make_shared<std::mt19937>(std::random_device{}());
-    return [engine] { return std::uniform_int_distribution<int>(1, 6)(*engine); };
-}
-
 std::string Text(int n) { return std::to_string(n); }
 
 } // namespace
 
 Game::Game(Roll roll)
 {
+    // A seed from the system's entropy source: throws cannot be foretold.
+    m_record.seed = NewSeed();
     setRoll(std::move(roll));
 }
 
 void Game::setRoll(Roll roll)
 {
-    m_roll = roll ? std::move(roll) : SystemRoll();
+    m_roll = std::move(roll);
+    m_record.seeded = !m_roll;
 }
 
 void Game::NewGame()
+{
+    NewGame(NewSeed(), GameKind::Ordinary);
+}
+
+void Game::NewGame(Seed seed, GameKind kind)
 {
     GameState &s = m_state;
     if (m_record.completeTurns() > 0)
         m_lastRecord = std::move(m_record);
     m_record = GameRecord();
+    m_record.seed = seed;
+    m_record.kind = kind;
+    m_record.seeded = !m_roll;
     s.throwCount = 0;
     s.turnCount = 0;
     s.phase = TurnPhase::AwaitingThrow;
@@ -93,8 +96,12 @@ void Game::ThrowDice()
 
     // Five values whatever is held: die i always takes the i-th.
     Dice values;
-    for (int &v : values)
-        v = m_roll();
+    if (m_roll) {
+        for (int &v : values)
+            v = m_roll();
+    } else {
+        values = ThrowValues(m_record.seed, s.turnCount + 1, s.throwCount + 1);
+    }
     for (int i = 0; i < 5; ++i) {
         if (s.held[i])
             continue;

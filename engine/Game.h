@@ -48,11 +48,14 @@ class Game {
 public:
     using Roll = std::function<int()>; // one die value, 1..6
 
-    // Without a roll, one generator seeded once from the system's entropy source.
+    // Without a roll, each game's dice come from its seed (Duplicate.h), a new
+    // one from the system's entropy source for every ordinary game. A roll
+    // replaces the seed's dice: five values of it per throw.
     explicit Game(Roll roll = {});
 
     void setEvents(GameEvents *events) { m_events = events ? events : &m_noEvents; }
     void setRoll(Roll roll);
+    Seed seed() const { return m_record.seed; }
 
     const GameState &state() const { return m_state; }
     GameState &state() { return m_state; }
@@ -69,6 +72,8 @@ public:
     const GameRecord *reviewableRecord() const;
 
     void NewGame();
+    // A game on the dice of `seed`: the day's game or a code typed in.
+    void NewGame(Seed seed, GameKind kind);
     void ThrowDice();
     void StopThrowing();
     void ToggleHold(int die);        // die 1..5

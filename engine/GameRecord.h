@@ -7,10 +7,21 @@
 #include "engine/Contracts.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace zova {
+
+// Where a game's dice come from (see Duplicate.h).
+using Seed = std::uint64_t;
+
+// How a game's seed was chosen.
+enum class GameKind : int {
+    Ordinary = 0, // drawn from the system's entropy source
+    OfTheDay = 1, // "Partie du jour": from the local date
+    Replayed = 2, // a code typed in
+};
 
 struct TurnRecord {
     int turn = 0;                           // 1..13
@@ -34,6 +45,11 @@ struct GameRecord {
     bool finished = false;                  // all thirteen contracts filled
     int score = 0;                          // final total, bonus included, once finished
     int bonus = 0;
+    Seed seed = 0;                          // the game's dice, whatever was held
+    GameKind kind = GameKind::Ordinary;
+    // Dice from the game's own roll instead of the seed (tests, self-play
+    // from one long stream): the seed does not give them back.
+    bool seeded = true;
 
     int completeTurns() const;
 };

@@ -104,6 +104,11 @@ private:
     std::mt19937_64 m_choices;
 };
 
+bool CanPlay(Policy policy, const Strategy *strategy)
+{
+    return policy != Policy::Optimal || (strategy && strategy->isReady());
+}
+
 } // namespace
 
 bool ParsePolicy(const std::string &name, Policy &policy)
@@ -129,7 +134,7 @@ const char *PolicyName(Policy policy)
 SelfPlayResult PlayGames(Policy policy, long games, std::uint64_t seed, const Strategy *strategy)
 {
     SelfPlayResult r;
-    if (games <= 0 || (policy == Policy::Optimal && (!strategy || !strategy->isReady())))
+    if (games <= 0 || !CanPlay(policy, strategy))
         return r;
     auto dice = std::make_shared<std::mt19937_64>(seed);
     Game game([dice] { return std::uniform_int_distribution<int>(1, 6)(*dice); });
@@ -163,6 +168,19 @@ SelfPlayResult PlayGames(Policy policy, long games, std::uint64_t seed, const St
         r.contractZeroShare[id] = double(zeros[id]) / games;
     }
     return r;
+}
+
+GameRecord PlayOneGame(Policy policy, Seed seed, const Strategy *strategy)
+{
+    if (!CanPlay(policy, strategy))
+        return GameRecord();
+    Game game;
+    game.state().aidOn = false;
+    game.NewGame(seed, GameKind::Replayed);
+    Player player(policy, strategy, seed ^ 0x9e3779b97f4a7c15ULL);
+    while (game.state().turnCount < ContractCount)
+        player.playTurn(game);
+    return game.record();
 }
 
 } // namespace zova

@@ -33,4 +33,8 @@ struct SelfPlayResult {
 // Plays `games` games from `seed`; `strategy` is needed only by Optimal.
 SelfPlayResult PlayGames(Policy policy, long games, std::uint64_t seed, const Strategy *strategy);
 
+// One whole game on the dice of `seed` (Duplicate.h): the record of it, empty
+// when the policy cannot play.
+GameRecord PlayOneGame(Policy policy, Seed seed, const Strategy *strategy);
+
 } // namespace zova

@@ -2,6 +2,7 @@
 // decision from positions of real games, and the memory it takes. Reported,
 // never pass/fail: the machine's load moves them.
 
+#include "engine/Duplicate.h"
 #include "engine/SelfPlay.h"
 
 #include <algorithm>
@@ -105,12 +106,22 @@ int main()
         sink += strategy.advise(s).expected;
         worst = std::max(worst, ThreadCpuMs() - c0);
     }
+    // The optimal player on a finished game's own dice, as the game's end
+    // asks for it (processor time, per game).
+    std::vector<double> replays;
+    for (Seed seed = 1; seed <= 200; ++seed) {
+        const double c0 = ThreadCpuMs();
+        sink += PlayOptimalOnSeed(seed * 0x9e3779b97f4a7c15ULL, strategy).score;
+        replays.push_back(ThreadCpuMs() - c0);
+    }
 
     std::printf("table build, one core: %.0f ms (processor time %.0f ms; medians of %d)\n", Median(one),
                 Median(oneCpu), runs);
     std::printf("table build, all cores: %.0f ms (median of %d)\n", Median(all), runs);
     std::printf("decision: %.3f ms mean, %.3f ms worst (processor time) over %zu positions\n", Median(perDecision), worst,
                 positions.size());
+    std::printf("optimal player on a game's dice: %.2f ms median, %.2f ms worst (processor time, %zu games; goal < 10 ms)\n",
+                Median(replays), *std::max_element(replays.begin(), replays.end()), replays.size());
     std::printf("table memory: %.2f MB of values (%zu floats); the first build grew the process by %.2f MB\n",
                 strategy.memoryBytes() / 1e6, strategy.values().size(), (rssAfter - rssBefore) / 1e3);
     return sink > 0 ? 0 : 1;
