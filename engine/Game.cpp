@@ -52,6 +52,7 @@ void Game::NewGame(Seed seed, GameKind kind)
     m_record.seed = seed;
     m_record.kind = kind;
     m_record.seeded = !m_roll;
+    m_record.advised = m_adviceShown;
     s.throwCount = 0;
     s.turnCount = 0;
     s.phase = TurnPhase::AwaitingThrow;
@@ -223,6 +224,13 @@ void Game::ClearPreview()
         return;
     m_displays.preview = "0";
     Changed();
+}
+
+void Game::SetAdviceShown(bool on)
+{
+    m_adviceShown = on;
+    if (on)
+        m_record.advised = true;
 }
 
 void Game::ToggleAid()

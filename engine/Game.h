@@ -84,6 +84,8 @@ public:
     void ClearPreview();
     // "Aide au Jeu" switched.
     void ToggleAid();
+    // "Conseils" switched: a game that had it on at any moment is marked so.
+    void SetAdviceShown(bool on);
 
 private:
     void EndTurn(std::function<void()> then);
@@ -96,6 +98,7 @@ private:
     GameEvents m_noEvents;
     GameEvents *m_events = &m_noEvents;
     bool m_awaitingScores = false;
+    bool m_adviceShown = false;
     GameRecord m_record;
     GameRecord m_lastRecord;
 };

@@ -50,6 +50,7 @@ struct GameRecord {
     // Dice from the game's own roll instead of the seed (tests, self-play
     // from one long stream): the seed does not give them back.
     bool seeded = true;
+    bool advised = false;                   // the best play was shown ("Conseils") at some moment of it
 
     int completeTurns() const;
 };

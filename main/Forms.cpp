@@ -4,6 +4,7 @@
 #include "info/Unit4.h"
 #include "main/HistoryLink.h"
 #include "main/Unit1.h"
+#include "main/Unit7.h"
 #include "platform/desktop/BossKey.h"
 #include "review/Unit5.h"
 #include "scores/ScoreTable.h"
@@ -16,6 +17,7 @@ TForm2 *Form2 = nullptr;
 TForm3 *Form3 = nullptr;
 TForm4 *Form4 = nullptr;
 TForm5 *Form5 = nullptr;
+TForm7 *Form7 = nullptr;
 
 namespace zova {
 
@@ -65,9 +67,18 @@ TForm5 *BilanForm()
     return Form5;
 }
 
+TForm7 *CodeForm()
+{
+    if (!Form7 && Form1)
+        Form7 = new TForm7;
+    return Form7;
+}
+
 void DestroyForms()
 {
     CloseHistory();
+    delete Form7;
+    Form7 = nullptr;
     delete Form5;
     Form5 = nullptr;
     delete Form4;

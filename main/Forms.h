@@ -8,12 +8,14 @@ class TForm2;
 class TForm3;
 class TForm4;
 class TForm5;
+class TForm7;
 
 extern TForm1 *Form1; // the game board, the main window
 extern TForm2 *Form2; // scores; null until first needed
 extern TForm3 *Form3; // about; null until first needed
 extern TForm4 *Form4; // rules; null until first needed
 extern TForm5 *Form5; // review of a game; null until first needed
+extern TForm7 *Form7; // a game's code asked for; null until first needed
 
 namespace zova {
 void CreateForms();
@@ -25,4 +27,5 @@ TForm2 *ScoresForm();
 TForm3 *AboutForm();
 TForm4 *RulesForm();
 TForm5 *BilanForm();
+TForm7 *CodeForm();
 } // namespace zova

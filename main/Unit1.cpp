@@ -1,6 +1,8 @@
 #include "main/Unit1.h"
 #include "ui_Unit1.h"
 
+#include "engine/Duplicate.h"
+
 #include "engine/PlayAid.h"
 #include "info/PointsMessage.h"
 #include "info/Unit3.h"
@@ -12,9 +14,11 @@
 #include "main/Forms.h"
 #include "main/HistoryLink.h"
 #include "main/ReviewTable.h"
+#include "main/Unit7.h"
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/IconName.h"
 #include "platform/desktop/Dialogs.h"
+#include "platform/desktop/Modal.h"
 #include "platform/widgets/MenuLook.h"
 #include "platform/widgets/FocusFrame.h"
 #include "platform/widgets/PixelFonts.h"
@@ -24,6 +28,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
 #include <QGuiApplication>
 #include <QPushButton>
 
@@ -189,10 +194,15 @@ TForm1::TForm1(QWidget *parent)
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
     connect(ui->Bilan1, &QAction::triggered, this, &TForm1::Bilan1Click);
     connect(ui->Statistiques1, &QAction::triggered, this, &TForm1::Statistiques1Click);
+    connect(ui->PartieDuJour1, &QAction::triggered, this, &TForm1::PartieDuJour1Click);
+    connect(ui->Rejouer1, &QAction::triggered, this, &TForm1::Rejouer1Click);
 
     SetUpAccessibility();
     m_game.setEvents(this);
     m_advice = new AdviceBoard(ui->centralwidget, ui->Conseils1, m_game, m_labels);
+    // A game is marked when the best play was shown at any moment of it.
+    m_game.SetAdviceShown(ui->Conseils1->isChecked());
+    connect(ui->Conseils1, &QAction::toggled, this, [this](bool on) { m_game.SetAdviceShown(on); });
     WatchAdviceForAssistiveTools();
     Changed();
 
@@ -228,6 +238,28 @@ void TForm1::Button2Click() { m_game.StopThrowing(); }
 void TForm1::ImageClick(int die) { m_game.ToggleHold(die); }
 void TForm1::ContractClick(int id) { m_game.ChooseContract(id); }
 void TForm1::New1Click() { m_game.NewGame(); }
+
+// Like "Nouveau", these drop the running game without asking.
+void TForm1::PartieDuJour1Click()
+{
+    const QDate today = QDate::currentDate();
+    m_game.NewGame(zova::DaySeed(today.year(), today.month(), today.day()), zova::GameKind::OfTheDay);
+}
+
+void TForm1::PlayCode(zova::Seed seed) { m_game.NewGame(seed, zova::GameKind::Replayed); }
+
+void TForm1::Rejouer1Click()
+{
+    TForm7 *ask = zova::CodeForm();
+    if (!ask)
+        return;
+    if (!ask->isVisible()) {
+        ask->AskForCode();
+        zova::CentreOnScreen(ask);
+    }
+    connect(ask, &TForm7::codeChosen, this, &TForm1::PlayCode, Qt::UniqueConnection);
+    zova::ShowModal(ask);
+}
 void TForm1::AideJeu1Click() { m_game.ToggleAid(); }
 void TForm1::Quit1Click() { close(); }
 

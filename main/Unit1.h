@@ -46,6 +46,9 @@ public:
     void About1Click();
     void Bilan1Click();
     void Statistiques1Click();
+    // Duplicate play: the day's dice, or a game's dice again from its code.
+    void PartieDuJour1Click();
+    void Rejouer1Click();
 
     // Brings the board forward at the request of a second copy.
     void ComeForward();
@@ -71,6 +74,7 @@ private:
     void TurnRecorded(const zova::GameRecord &record) override;
 
     void FormKeyPress(QKeyEvent *event);
+    void PlayCode(zova::Seed seed);
     void PaintContract(int id);
     // Keyboard play: a focused open row is chosen with Space or Return, the
     // arrow keys move between the rows.

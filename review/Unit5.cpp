@@ -1,5 +1,6 @@
 #include "review/Unit5.h"
 
+#include "engine/Duplicate.h"
 #include "platform/desktop/BossKey.h"
 #include "review/ReviewLook.h"
 #include "platform/desktop/Dialogs.h"
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace zova;
 
@@ -30,6 +32,16 @@ QString Q(const std::string &s) { return QString::fromStdString(s); }
 QString Faces(const std::vector<int> &faces)
 {
     return faces.empty() ? QStringLiteral("aucun") : Q(JoinValues(faces));
+}
+
+// "1 point", "1,5 point", "2 points": French takes the plural from 2 up.
+// Whole scores are written without decimals, expectations with one.
+QString Points(double value, bool whole, bool sign = false)
+{
+    QString text = whole ? QString::number(std::lround(value)) : TForm5::Decimal(value);
+    if (sign && text != QLatin1String("0") && text != QLatin1String("0,0") && value > 0)
+        text.prepend(QLatin1Char('+'));
+    return text + (std::abs(value) < 2 ? QStringLiteral(" point") : QStringLiteral(" points"));
 }
 
 QString Ordinal(int n) { return n == 1 ? QStringLiteral("1er") : QStringLiteral("%1e").arg(n); }
@@ -105,6 +117,12 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent)
     Label1->setWordWrap(true);
     Paint(Label1, Yellow);
 
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setWordWrap(true);
+    Label2->setTextInteractionFlags(Qt::TextSelectableByMouse); // the code can be copied
+    Paint(Label2, Grey);
+
     StringGrid1 = new QTableWidget(ContractCount, ColumnCount, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setAccessibleName(QStringLiteral("Tours de la partie"));
@@ -135,6 +153,7 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(Label1);
+    layout->addWidget(Label2);
     layout->addWidget(StringGrid1, 1);
     auto *chartCaption = new QLabel(QStringLiteral("Coût par tour (points perdus en moyenne)"), this);
     chartCaption->setFont(NarrowFont(13, true));
@@ -248,7 +267,32 @@ void TForm5::fill()
                        .arg(Decimal(m_review.bestFromStart), Decimal(m_review.totalCost));
     }
     Label1->setText(summary);
+    Label2->setText(DuplicateText());
     Chart1->setCosts(m_review.turnCost, ready ? turns : 0);
+}
+
+QString TForm5::DuplicateText() const
+{
+    // Dice that did not come from a seed (never in play) have no code.
+    if (!m_record.seeded)
+        return QString();
+    QString code = QStringLiteral("Code de la partie : %1").arg(Q(SeedCode(m_record.seed)));
+    if (m_record.kind == GameKind::OfTheDay)
+        code += QStringLiteral(" (partie du jour)");
+    else if (m_record.kind == GameKind::Replayed)
+        code += QStringLiteral(" (partie rejouée)");
+    code += m_record.advised ? QStringLiteral(", jouée avec les conseils.") : QStringLiteral(", jouée sans les conseils.");
+    QStringList lines{code};
+    if (m_record.finished && m_strategy && m_strategy->isReady())
+        if (const auto split = SplitLuckAndSkill(m_record, *m_strategy)) {
+            lines << QStringLiteral("Le joueur optimal, avec les mêmes dés : %1.")
+                         .arg(Points(split->optimalScore, true))
+                  << QStringLiteral("Chance : %1 (son score sur ces dés moins sa moyenne de %2) ; "
+                                    "jeu : %3 (votre score moins le sien).")
+                         .arg(Points(split->luck, false, true), Decimal(split->optimalMean),
+                              Points(split->skill, true, true));
+        }
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool TForm5::FormKeyPress(QKeyEvent *event)

@@ -52,6 +52,7 @@ public:
     bool FormKeyPress(QKeyEvent *event);
 
     QLabel *Label1 = nullptr;          // score, best play from the start, total cost
+    QLabel *Label2 = nullptr;          // the game's code; the optimal player on the same dice
     QTableWidget *StringGrid1 = nullptr;
     TCostChart *Chart1 = nullptr;
     QPushButton *Button1 = nullptr;    // "&Fermer"
@@ -65,6 +66,7 @@ protected:
 
 private:
     void fill();
+    QString DuplicateText() const;
 
     zova::GameRecord m_record;
     std::shared_ptr<const zova::Strategy> m_strategy;

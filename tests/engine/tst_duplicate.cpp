@@ -268,6 +268,25 @@ private slots:
             QCOMPARE(split->skill, 0.0);
     }
 
+    // "Conseils" on at any moment marks the game; a new game starts marked
+    // only while it is still on.
+    void adviceShownIsRecorded()
+    {
+        Game game;
+        game.NewGame();
+        QVERIFY(!game.record().advised);
+        game.ThrowDice();
+        game.SetAdviceShown(true);
+        game.SetAdviceShown(false);
+        QVERIFY(game.record().advised);
+        game.NewGame(DaySeed(2026, 12, 16), GameKind::OfTheDay);
+        QVERIFY(!game.record().advised);
+        QCOMPARE(game.record().kind, GameKind::OfTheDay);
+        game.SetAdviceShown(true);
+        game.NewGame();
+        QVERIFY(game.record().advised);
+    }
+
     void noSplitWithoutTheSeedsDice()
     {
         Game game([] { return 6; });
