@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+
+namespace zova {
+// Where the start-up's time goes: with ZOVA_TRACE_START set in the
+// environment, each call prints the time since main() began and since the
+// previous mark to standard error ("zova start:  12.34 ms  +1.02  fonts").
+// Without it a call is one test of a flag read once.
+void TraceStart(const char *phase);
+
+// Marks "first paint" once the window's first exposure has been painted.
+void TraceFirstPaint(QWidget *window);
+} // namespace zova
