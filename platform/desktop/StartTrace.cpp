@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +22,7 @@ struct Trace {
     bool on = std::getenv("ZOVA_TRACE_START") != nullptr;
     Clock::time_point zero = Clock::now();
     Clock::time_point last = zero;
+    std::clock_t lastCpu = std::clock();
 };
 
 Trace &TheTrace()
@@ -64,8 +66,11 @@ void TraceStart(const char *phase)
     if (!t.on)
         return;
     const Clock::time_point now = Clock::now();
-    std::fprintf(stderr, "zova start: %8.2f ms  %+7.2f  %s\n", Ms(now - t.zero), Ms(now - t.last), phase);
+    const std::clock_t cpu = std::clock();
+    std::fprintf(stderr, "zova start: %8.2f ms  %+7.2f  cpu %+7.2f  %s\n", Ms(now - t.zero), Ms(now - t.last),
+                 1000.0 * double(cpu - t.lastCpu) / CLOCKS_PER_SEC, phase);
     t.last = now;
+    t.lastCpu = cpu;
 }
 
 void TraceFirstPaint(QWidget *window)

@@ -34,7 +34,7 @@ stop() { kill "$pid"; wait "$pid" || true; pid=""; }
 start traced ZOVA_TRACE_START=1
 until_true 30 grep -q "first paint$" "$work/traced/err" || fail "no first paint traced: $(cat "$work/traced/err")"
 stop
-phases=$(sed -n 's/^zova start: *[0-9.]* ms *[-+][0-9.]*  //p' "$work/traced/err")
+phases=$(sed -n 's/^zova start: *[0-9.]* ms *[-+][0-9.]*  cpu *[-+][0-9.]*  //p' "$work/traced/err")
 expected="main
 application object
 identity and fonts
