@@ -7,7 +7,7 @@
 
 #include "engine/Review.h"
 #include "main/Forms.h"
-#include "main/ReviewTable.h"
+#include "main/StrategyTable.h"
 #include "main/Unit1.h"
 #include "platform/desktop/BossKey.h"
 #include "review/Unit5.h"
@@ -108,7 +108,7 @@ void BilanTest::wholeGameReviewed()
 
     const GameRecord &record = Form1->game().record();
     QVERIFY(record.finished);
-    const std::shared_ptr<const Strategy> table = ReviewTable::instance()->table();
+    const std::shared_ptr<const Strategy> table = StrategyTable::instance()->table();
     QVERIFY(table);
     const GameReview review = ReviewGame(record, *table);
     // Three throws a turn and the first open row: this play loses points.
