@@ -3,6 +3,7 @@
 #include "platform/widgets/PixelFonts.h"
 #include "review/ReviewLook.h"
 
+#include <QAccessibleWidget>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -100,6 +101,17 @@ QWidget *InFrame(QWidget *content)
     return page;
 }
 
+// Qt reads the tabs' stack of pages as a "layered pane", which a screen
+// reader says on the way into a page; as a plain grouping it says nothing.
+QAccessibleInterface *PagesAccessible(const QString &key, QObject *object)
+{
+    QObject *tabs = object->parent();
+    if (key == QLatin1String("QStackedWidget") && tabs && tabs->objectName() == QLatin1String("PageControl1")
+        && qobject_cast<QWidget *>(tabs)->window()->objectName() == QLatin1String("Form6"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Client);
+    return nullptr;
+}
+
 QChartView *NewView(QChart *chart, const QString &name, QWidget *parent)
 {
     auto *view = new QChartView(chart, parent);
@@ -115,6 +127,7 @@ QChartView *NewView(QChart *chart, const QString &name, QWidget *parent)
 TForm6::TForm6(const HistoryHost &host, QWidget *parent) : QDialog(parent), m_host(host)
 {
     setObjectName(QStringLiteral("Form6"));
+    QAccessible::installFactory(PagesAccessible);
     setWindowTitle(QStringLiteral("ZOVA - Statistiques"));
     MakeToolWindow(this, QSize(720, 560));
     Paint(this, Grey);
@@ -330,6 +343,11 @@ void TForm6::setFigures(const HistoryFigures &f)
         else
             QToolTip::showText(QCursor::pos(), ContractFigures(BoardOrder[index], means[BoardOrder[index]]));
     });
+}
+
+TForm6::~TForm6()
+{
+    QAccessible::removeFactory(PagesAccessible);
 }
 
 bool TForm6::FormKeyPress(QKeyEvent *event)

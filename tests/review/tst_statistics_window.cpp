@@ -7,6 +7,7 @@
 #include "engine/GameRecord.h"
 #include "review/history/Unit6.h"
 
+#include <QAccessible>
 #include <QBarCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -71,6 +72,7 @@ private slots:
     void boardOrder();
     void nothingCut_data();
     void nothingCut();
+    void readOnOpening();
     void frameClosed();
 };
 
@@ -189,6 +191,23 @@ void StatisticsWindowTest::nothingCut()
     for (const char *tick : {"0", "10", "20", "30", "40"})
         QVERIFY2(texts.contains(QLatin1String(tick)), qPrintable(texts.join('|')));
     QVERIFY2(!texts.contains(QStringLiteral("8")) && !texts.contains(QStringLiteral("35")), qPrintable(texts.join('|')));
+}
+
+// The figures are the window's own, outside the pages; the way into a page
+// is through nothing a screen reader names ("layered pane").
+void StatisticsWindowTest::readOnOpening()
+{
+    window->setFigures(Figures(2, 5, 0));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->Label1->parentWidget(), window.get());
+    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(window.get());
+    QVERIFY(dialog->indexOfChild(QAccessible::queryAccessibleInterface(window->Label1)) >= 0);
+    for (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(window->StringGrid1); a && a != dialog; a = a->parent()) {
+        QVERIFY2(a->role() != QAccessible::LayeredPane, qPrintable(a->object()->objectName()));
+        if (a->role() == QAccessible::Client)
+            QVERIFY(a->text(QAccessible::Name).isEmpty());
+    }
 }
 
 void StatisticsWindowTest::frameClosed()
