@@ -55,6 +55,14 @@ constexpr ContractRow ContractRows[] = {
     {GrandeSuite, "Label20", "VrLed11"}, {Zova, "Label21", "VrLed13"},
     {Chance, "Label22", "VrLed12"},
 };
+constexpr bool RowsInBoardOrder()
+{
+    for (int i = 0; i < ContractCount; ++i)
+        if (ContractRows[i].id != BoardOrder[i])
+            return false;
+    return true;
+}
+static_assert(RowsInBoardOrder(), "the rows are the board's order");
 
 // The teal bracket beside Un..Six pointing at the upper-section figures,
 // drawn at 10 x 120 and stretched by its label.
