@@ -12,6 +12,11 @@ enum ContractId : int {
 };
 constexpr int ContractCount = 13;
 
+// The rows of the board, top to bottom: Triple stands between Six and Carré.
+// Every list of contracts the player reads follows it.
+constexpr std::array<ContractId, ContractCount> BoardOrder = {
+    Un, Deux, Trois, Quatre, Cinq, Six, Triple, Carre, Full, PetiteSuite, GrandeSuite, Zova, Chance};
+
 enum class ScoreMode : int { Preview = 0, Commit = 1 };
 
 using Dice = std::array<int, 5>;

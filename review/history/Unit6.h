@@ -18,6 +18,7 @@ class TForm6 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm6(const zova::HistoryHost &host, QWidget *parent = nullptr);
+    ~TForm6() override;
 
     void setFigures(const zova::HistoryFigures &figures);
 
