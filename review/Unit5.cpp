@@ -34,14 +34,11 @@ QString Faces(const std::vector<int> &faces)
     return faces.empty() ? QStringLiteral("aucun") : Q(JoinValues(faces));
 }
 
-// "1 point", "1,5 point", "2 points": French takes the plural from 2 up.
-// Whole scores are written without decimals, expectations with one.
-QString Points(double value, bool whole, bool sign = false)
+// A gain or a loss against another score: "+15,9 points", "-12 points".
+QString SignedPoints(double value, int digits)
 {
-    QString text = whole ? QString::number(std::lround(value)) : TForm5::Decimal(value);
-    if (sign && text != QLatin1String("0") && text != QLatin1String("0,0") && value > 0)
-        text.prepend(QLatin1Char('+'));
-    return text + (std::abs(value) < 2 ? QStringLiteral(" point") : QStringLiteral(" points"));
+    const QString text = Points(value, digits);
+    return value > 0 && Decimal(value, digits) != Decimal(0, digits) ? QLatin1Char('+') + text : text;
 }
 
 QString Ordinal(int n) { return n == 1 ? QStringLiteral("1er") : QStringLiteral("%1e").arg(n); }
@@ -295,11 +292,11 @@ QString TForm5::DuplicateText() const
     if (m_record.finished && m_strategy && m_strategy->isReady())
         if (const auto split = SplitLuckAndSkill(m_record, *m_strategy)) {
             lines << QStringLiteral("Le joueur optimal, avec les mêmes dés : %1.")
-                         .arg(Points(split->optimalScore, true))
+                         .arg(Points(split->optimalScore, 0))
                   << QStringLiteral("Chance : %1 (son score sur ces dés moins sa moyenne de %2) ; "
                                     "jeu : %3 (votre score moins le sien).")
-                         .arg(Points(split->luck, false, true), Decimal(split->optimalMean),
-                              Points(split->skill, true, true));
+                         .arg(SignedPoints(split->luck, 1), Decimal(split->optimalMean),
+                              SignedPoints(split->skill, 0));
         }
     return lines.join(QLatin1Char('\n'));
 }

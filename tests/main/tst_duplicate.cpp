@@ -6,7 +6,7 @@
 
 #include "engine/Duplicate.h"
 #include "main/Forms.h"
-#include "main/ReviewTable.h"
+#include "main/StrategyTable.h"
 #include "main/Unit1.h"
 #include "main/Unit7.h"
 #include "platform/desktop/BossKey.h"
@@ -162,7 +162,7 @@ private slots:
         Form1->Bilan1Click();
         QVERIFY(Form5);
         QTRY_VERIFY_WITH_TIMEOUT(!Form5->Label1->text().startsWith(QStringLiteral("Préparation")), 60000);
-        const std::shared_ptr<const Strategy> table = ReviewTable::instance()->table();
+        const std::shared_ptr<const Strategy> table = StrategyTable::instance()->table();
         QVERIFY(table);
         const GameRecord &record = Form1->game().record();
         const auto split = SplitLuckAndSkill(record, *table);
