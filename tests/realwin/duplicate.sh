@@ -11,7 +11,11 @@ LANCER=(409 24) DIE1=(27 43) DIE3=(155 43) NEUTRAL=(250 20)
 rw_start a
 pid_a=$RW_PID
 main_a=$(rw_wait_window "$pid_a" '^ZOVA v1\.1$')
-rw_start b
+# The second player is another desktop session: a session bus of its own
+# (on one bus the second copy would be refused, as it should be).
+bus_b=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$RW_WORK/bus-b.pid")
+RW_PROGRAMS+=("$(cat "$RW_WORK/bus-b.pid")")
+DBUS_SESSION_BUS_ADDRESS=$bus_b rw_start b
 pid_b=$RW_PID
 main_b=$(rw_wait_window "$pid_b" '^ZOVA v1\.1$')
 # Side by side, so that neither hides the other's dice.
@@ -40,8 +44,8 @@ settled_picture() { # settled_picture MAIN FILE
     rw_board_picture "$1" "$2.again.png"
     rw_same_picture "$2" "$2.again.png"
 }
-# die DIE PICTURE OUT: one die's picture and value, cut from a board picture.
-die() { convert "$2" -crop "48x40+$((8 + ($1 - 1) * 64))+36" +repage "$3"; }
+# die DIE PICTURE OUT: one die's picture and value (not its hold box), cut from a board picture.
+die() { convert "$2" -crop "48x34+$((8 + ($1 - 1) * 64))+36" +repage "$3"; }
 
 throw_both() {
     rw_activate "$main_a"
