@@ -8,7 +8,7 @@
 # as on a desktop where the screen reader is switched on later: it must join
 # the bus by itself. Then, from the keyboard: a throw, a hold box, a row while
 # choosing, a fill, Esc and the restore from the notification area, the
-# scores window at the end of the game, and "Statistiques" opened after it. What was said at each moment goes to
+# scores window at the end of the game, "Statistiques" and "Bilan de la partie" opened after it. What was said at each moment goes to
 # $RW_ARTIFACTS/orca-said.txt.
 source "$(dirname "$0")/lib.sh"
 
@@ -198,4 +198,19 @@ if said_since "$opened" | grep -qi 'layered pane'; then
 fi
 rw_key "$stats" alt+F4
 rw_wait 10 "the statistics closed" rw_not rw_viewable "$stats"
+
+# "Bilan de la partie": the game's code and the optimal player on the same
+# dice are said as it opens.
+rw_activate "$main"
+set_mark
+xdotool mousemove "$((mx + 63))" "$((my + (mh - RW_CLIENT_H) / 2))" click 1
+rw_wait 10 "the ? menu" rw_popup "$pid"
+xdotool key b
+bilan=$(rw_wait_window "$pid" '^ZOVA - Bilan de la partie$')
+expect "on opening Bilan" 'Le joueur optimal, avec les mêmes dés : [0-9]+ points?' 30
+said_since "$mark" | grep -q 'Code de la partie : [0-9A-Z]\{5\}-[0-9A-Z]\{5\}-[0-9A-Z]\{4\}' ||
+    rw_fail "the game's code was not said: $(said_since "$mark" | tr '\n' '|')"
+said_since "$mark" | grep -q 'jeu : ' || rw_fail "the luck/play split was not said"
+rw_key "$bilan" alt+F4
+rw_wait 10 "Bilan closed" rw_not rw_viewable "$bilan"
 rw_log "ok"
