@@ -81,7 +81,8 @@ wineserver -w
 local_app=$(winepath -u "$(wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')")
 [ -d "$local_app" ] || rw_fail "no %LOCALAPPDATA% ($local_app)"
 player=$local_app/GASPERINDO
-mkdir -p "$player" && echo kept >"$player/kept.txt"
+# Whatever earlier cases left there (the advice's table) goes first.
+rm -rf "$player" && mkdir -p "$player" && echo kept >"$player/kept.txt"
 uninstall() {
     timeout 60 wine "$folder/uninstall.exe" /S >>"$RW_WORK/setup.log" 2>&1 || rw_fail "the silent uninstall failed"
     rw_wait 60 "the program's folder to go" rw_not test -e "$folder"
@@ -92,7 +93,8 @@ uninstall
 timeout 120 wine "$setup" /S >>"$RW_WORK/setup.log" 2>&1 || rw_fail "the silent install failed"
 wineserver -w
 zw_visible_window '^ZOVA v1\.1$' && rw_fail "the silent install started the game"
-rm "$player/kept.txt"
+# Empty, as a save of the table leaves it.
+rm -rf "$player" && mkdir -p "$player"
 uninstall
 [ ! -e "$player" ] || rw_fail "the uninstaller left the empty %LOCALAPPDATA%\\GASPERINDO"
 rw_log "ok"
