@@ -217,6 +217,7 @@ TForm1::TForm1(QWidget *parent)
     // factor, where it does not fit, at the area's top-left so that the
     // menu bar stays on screen.
     setFixedSize(sizeHint());
+    FixFrame(this);
     CentreOnScreen(this);
     TraceStart("board: size and place");
 }
