@@ -227,6 +227,7 @@ TForm1::TForm1(QWidget *parent)
     // factor, where it does not fit, at the area's top-left so that the
     // menu bar stays on screen.
     setFixedSize(sizeHint());
+    FixFrame(this);
     CentreOnScreen(this);
     TraceStart("board: size and place");
 }
@@ -305,11 +306,6 @@ void TForm1::Bilan1Click() { OpenBilan(m_game); }
 
 void TForm1::Statistiques1Click() { OpenStatistics(); }
 
-void TForm1::TurnRecorded(const GameRecord &record)
-{
-    if (record.finished)
-        KeepInHistory(record);
-}
 
 void TForm1::ComeForward()
 {
@@ -595,10 +591,16 @@ void TForm1::GameOver()
 
 void TForm1::ShowScoresWindow(std::function<void()> closed)
 {
-    if (TForm2 *scores = ScoresForm())
-        scores->ShowForEntry(std::move(closed));
-    else
+    // The finished game goes into the history once the scores window has
+    // closed: the top-5 row is saved first, whatever the history write meets.
+    auto then = [closed = std::move(closed), record = m_game.record()] {
         closed();
+        KeepInHistory(record);
+    };
+    if (TForm2 *scores = ScoresForm())
+        scores->ShowForEntry(std::move(then));
+    else
+        then();
 }
 
 void TForm1::Changed()

@@ -194,9 +194,19 @@ TForm6::TForm6(const HistoryHost &host, QWidget *parent) : QDialog(parent), m_ho
     PageControl1->tabBar()->installEventFilter(this);
 }
 
-void TForm6::setFigures(const HistoryFigures &f)
+void TForm6::setReading()
+{
+    Label1->setText(QStringLiteral("Lecture de l'historique…"));
+    Label1->setAccessibleName(Label1->text());
+    m_filled = false;
+    emit filledChanged(false);
+}
+
+void TForm6::setFigures(const HistoryFigures &f, const QString &failure)
 {
     QStringList lines;
+    if (!failure.isEmpty())
+        lines << failure;
     lines << QStringLiteral("Parties jouées : %1").arg(f.games);
     if (f.games > 0) {
         lines << QStringLiteral("Moyenne : %1    Médiane : %2    Meilleur : %3")
@@ -218,6 +228,13 @@ void TForm6::setFigures(const HistoryFigures &f)
     } else {
         lines << QStringLiteral("Aucune partie terminée dans l'historique.");
     }
+    if (f.outOfRange > 0)
+        lines << (f.outOfRange == 1
+                      ? QStringLiteral("%1 partie au score impossible (hors de 0 à %2) n'est pas comptée dans les scores.")
+                      : QStringLiteral("%1 parties au score impossible (hors de 0 à %2) ne sont pas comptées dans "
+                                       "les scores."))
+                     .arg(f.outOfRange)
+                     .arg(HighestScore());
     Label1->setText(lines.join(QLatin1Char('\n')));
     Label1->setAccessibleName(lines.join(QStringLiteral(". ")));
 
@@ -245,11 +262,13 @@ void TForm6::setFigures(const HistoryFigures &f)
     scores->removeAllSeries();
     for (QAbstractAxis *a : scores->axes())
         scores->removeAxis(a);
+    // The bins cover the scores a game can make (checked when read), so
+    // their count is bounded whatever the file holds.
     constexpr int Step = 10;
-    const int top = std::max(f.best, 300) / Step * Step + Step;
+    const int top = std::min(std::max(f.best, 300), HighestScore()) / Step * Step + Step;
     std::vector<int> bins(top / Step + 1, 0);
-    for (int s : f.scores)
-        ++bins[std::clamp(s, 0, top) / Step];
+    for (int s = 0; s < int(f.scoreCounts.size()) && s <= top; ++s)
+        bins[s / Step] += f.scoreCounts[s];
     const int highest = bins.empty() ? 0 : *std::max_element(bins.begin(), bins.end());
     auto *outline = new QLineSeries;
     outline->setName(QStringLiteral("Vos parties"));
@@ -343,6 +362,8 @@ void TForm6::setFigures(const HistoryFigures &f)
         else
             QToolTip::showText(QCursor::pos(), ContractFigures(BoardOrder[index], means[BoardOrder[index]]));
     });
+    m_filled = true;
+    emit filledChanged(true);
 }
 
 TForm6::~TForm6()

@@ -33,8 +33,8 @@ HistoryFigures Figures(int games, double meanCost, double trend)
     f.mean = f.median = 230;
     f.best = 230;
     f.bonusShare = 0.5;
-    for (int g = 0; g < games; ++g)
-        f.scores.push_back(230);
+    f.scoreCounts.assign(HighestScore() + 1, 0);
+    f.scoreCounts[230] = games;
     f.recentCosts.assign(std::min(games, 50), meanCost);
     f.meanCost = f.recentCost = meanCost;
     f.costTrend = trend;
