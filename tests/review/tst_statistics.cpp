@@ -11,7 +11,7 @@
 
 #include "main/Forms.h"
 #include "main/HistoryLink.h"
-#include "main/ReviewTable.h"
+#include "main/StrategyTable.h"
 #include "main/Unit1.h"
 #include "platform/desktop/BossKey.h"
 #include "review/HistoryModule.h"
@@ -117,10 +117,10 @@ QStringList StoredNames()
 
 // The optimal-play table the review needs, there before the game ends: the
 // history is then written as soon as the board lets it.
-void ReviewTableReady()
+void TableReady()
 {
-    ReviewTable::instance()->request();
-    QTRY_VERIFY_WITH_TIMEOUT(ReviewTable::instance()->table(), 120000);
+    StrategyTable::instance()->request();
+    QTRY_VERIFY_WITH_TIMEOUT(StrategyTable::instance()->table(), 120000);
 }
 
 QDialog *Statistics() { return LoadedHistoryModule() ? LoadedHistoryModule()->statisticsWindow() : nullptr; }
@@ -244,7 +244,7 @@ void StatisticsTest::pipeBesideTheHistoryKeepsTheScore()
     if (!MakeHistory(HistoryPath(), {QStringLiteral("200")}, false))
         QSKIP("the sqlite3 shell is missing (scripts/setup installs it)");
     QCOMPARE(::mkfifo(QFile::encodeName(HistoryPath() + QStringLiteral("-journal")).constData(), 0600), 0);
-    ReviewTableReady();
+    TableReady();
 
     EndOneGameNamed(11, QStringLiteral("Zoe"));
     QVERIFY(StoredNames().contains(QStringLiteral("Zoe")));
@@ -286,7 +286,7 @@ void StatisticsTest::fullDiskKeepsTheScore()
     CreateForms(); // writes the store's defaults
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    ReviewTableReady();
+    TableReady();
     // Room for a save of the store, not for the history's shared memory.
     QVERIFY(disk.fill(12 * 1024));
 
