@@ -1,5 +1,7 @@
 #include "engine/Review.h"
 
+#include "engine/Duplicate.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -139,6 +141,8 @@ GameReview ReviewGame(const GameRecord &record, const Strategy &strategy)
         r.turnCost[d.turn] += d.cost();
         r.totalCost += d.cost();
     }
+    if (record.finished && record.seeded)
+        r.optimalOnSameDice = PlayOptimalOnSeed(record.seed, strategy).score;
     return r;
 }
 

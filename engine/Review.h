@@ -52,6 +52,9 @@ struct GameReview {
     std::array<double, ContractCount + 1> turnCost{}; // index 1..13
     double totalCost = 0;
     double bestFromStart = 0;            // expected final score of best play from a new game
+    // The optimal player's final score on this game's own dice (Duplicate.h):
+    // for a finished game dealt from its seed, -1 otherwise.
+    int optimalOnSameDice = -1;
 };
 
 // Reviews every complete turn of `record`; `strategy` must be ready.

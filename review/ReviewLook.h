@@ -50,4 +50,21 @@ inline QString PointsText(const QString &figure)
 }
 inline QString Points(double value, int digits = 1) { return PointsText(Decimal(value, digits)); }
 
+// A gain or a loss against another score: "+15,9 points", "-12 points".
+inline QString SignedPoints(double value, int digits = 1)
+{
+    const QString text = Points(value, digits);
+    return value > 0 && Decimal(value, digits) != Decimal(0, digits) ? QLatin1Char('+') + text : text;
+}
+
+// A slope per game in words; a change too small to show at one decimal is none.
+inline QString TrendText(double perGame)
+{
+    if (perGame <= -0.05)
+        return QStringLiteral("en baisse de %1 par partie").arg(Points(-perGame));
+    if (perGame >= 0.05)
+        return QStringLiteral("en hausse de %1 par partie").arg(Points(perGame));
+    return QStringLiteral("stable");
+}
+
 } // namespace zova::review

@@ -34,13 +34,6 @@ QString Faces(const std::vector<int> &faces)
     return faces.empty() ? QStringLiteral("aucun") : Q(JoinValues(faces));
 }
 
-// A gain or a loss against another score: "+15,9 points", "-12 points".
-QString SignedPoints(double value, int digits)
-{
-    const QString text = Points(value, digits);
-    return value > 0 && Decimal(value, digits) != Decimal(0, digits) ? QLatin1Char('+') + text : text;
-}
-
 QString Ordinal(int n) { return n == 1 ? QStringLiteral("1er") : QStringLiteral("%1e").arg(n); }
 
 

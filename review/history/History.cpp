@@ -1,5 +1,7 @@
 #include "review/history/History.h"
 
+#include "engine/Duplicate.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -17,14 +19,59 @@
 namespace zova {
 namespace {
 
-const char *const SchemaStatements[] = {
-    "CREATE TABLE games(id INTEGER PRIMARY KEY, finished_at TEXT, score INTEGER, bonus INTEGER, expected_cost REAL)",
-    "CREATE TABLE decisions(game_id INTEGER, turn INTEGER, step INTEGER, dice TEXT, action TEXT, best_value REAL, "
-    "chosen_value REAL)",
+// A game's columns beyond the first five came with duplicate play and the
+// points of each contract; a file from before gets them on first use, its
+// games keeping NULL there (their points are then read from `decisions`).
+const char *const AddedGamesColumns[][2] = {
+    {"seed", "TEXT"}, {"mode", "TEXT"}, {"advised", "INTEGER"}, {"optimal_score", "INTEGER"},
+    {"un", "INTEGER"}, {"deux", "INTEGER"}, {"trois", "INTEGER"}, {"quatre", "INTEGER"}, {"cinq", "INTEGER"},
+    {"six", "INTEGER"}, {"carre", "INTEGER"}, {"full", "INTEGER"}, {"petite_suite", "INTEGER"},
+    {"grande_suite", "INTEGER"}, {"zova", "INTEGER"}, {"chance", "INTEGER"}, {"triple", "INTEGER"},
 };
+// The column of contract `id` (1..13) among them.
+const char *ContractColumn(int id) { return AddedGamesColumns[3 + id][0]; }
+constexpr int ContractPointsCap = 50; // no contract gives more (Zova)
 
+QString GamesTable()
+{
+    QString sql = QStringLiteral("CREATE TABLE games(id INTEGER PRIMARY KEY, finished_at TEXT, score INTEGER, "
+                                 "bonus INTEGER, expected_cost REAL");
+    for (const auto &column : AddedGamesColumns)
+        sql += QStringLiteral(", %1 %2").arg(QLatin1String(column[0]), QLatin1String(column[1]));
+    return sql + QLatin1Char(')');
+}
+
+const char *const DecisionsTable = "CREATE TABLE decisions(game_id INTEGER, turn INTEGER, step INTEGER, dice TEXT, "
+                                   "action TEXT, best_value REAL, chosen_value REAL)";
+
+// Read as ours when these are there: what earlier versions wrote.
 const QStringList GamesColumns = {"id", "finished_at", "score", "bonus", "expected_cost"};
 const QStringList DecisionsColumns = {"game_id", "turn", "step", "dice", "action", "best_value", "chosen_value"};
+
+const char *ModeText(GameKind kind)
+{
+    switch (kind) {
+    case GameKind::OfTheDay: return "jour";
+    case GameKind::Replayed: return "code";
+    case GameKind::Ordinary: break;
+    }
+    return "ordinaire";
+}
+
+// The slope of `values` against their order (least squares), per step.
+double Trend(const std::vector<double> &values)
+{
+    const int n = int(values.size());
+    double s = 0, xs = 0, xx = 0, xy = 0;
+    for (int i = 0; i < n; ++i) {
+        s += values[i];
+        xs += i;
+        xx += double(i) * i;
+        xy += i * values[i];
+    }
+    const double spread = n * xx - xs * xs;
+    return spread > 0 ? (n * xy - xs * s) / spread : 0;
+}
 
 QString Native(const QString &path) { return QDir::toNativeSeparators(path); }
 
@@ -164,6 +211,36 @@ History::Schema History::readSchema(QSqlError *error)
                 return Schema::NotOurs;
     }
     return Schema::Ours;
+}
+
+bool History::addMissingColumns(QSqlError *error)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(games)"))) {
+        *error = q.lastError();
+        return false;
+    }
+    QStringList names;
+    while (q.next())
+        names << q.value(1).toString();
+    QStringList statements;
+    for (const auto &column : AddedGamesColumns)
+        if (!names.contains(QLatin1String(column[0])))
+            statements << QStringLiteral("ALTER TABLE games ADD COLUMN %1 %2")
+                              .arg(QLatin1String(column[0]), QLatin1String(column[1]));
+    if (statements.isEmpty())
+        return true;
+    // All or none: a file held or full half way keeps its old form.
+    bool ok = q.exec(QStringLiteral("BEGIN"));
+    for (const QString &statement : statements)
+        ok = ok && q.exec(statement);
+    ok = ok && q.exec(QStringLiteral("COMMIT"));
+    if (!ok) {
+        *error = q.lastError();
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+    return ok;
 }
 
 void History::closeAfterFailure(const QSqlError &error)
@@ -309,8 +386,9 @@ bool History::openNow(QString *message, const QString &failedText)
         // Through queries, not QSqlDatabase::transaction(): their errors keep SQLite's code.
         QSqlQuery q(db);
         bool made = true;
-        for (const char *statement : {"BEGIN", SchemaStatements[0], SchemaStatements[1], "COMMIT"})
-            if (made && !q.exec(QString::fromLatin1(statement))) {
+        for (const QString &statement : {QStringLiteral("BEGIN"), GamesTable(), QString::fromLatin1(DecisionsTable),
+                                         QStringLiteral("COMMIT")})
+            if (made && !q.exec(statement)) {
                 error = q.lastError();
                 made = false;
             }
@@ -318,6 +396,8 @@ bool History::openNow(QString *message, const QString &failedText)
             q.exec(QStringLiteral("ROLLBACK"));
         schema = made ? Schema::Ours : Schema::Unread;
     }
+    if (schema == Schema::Ours && !addMissingColumns(&error))
+        schema = Schema::Unread;
     if (schema != Schema::Ours) {
         // Held by another program, a full disk, an I/O error: the file stays
         // as it is, and is tried again next time.
@@ -350,11 +430,28 @@ bool History::addGameNow(const GameRecord &record, const GameReview &review, con
         return false;
     }
     QSqlQuery game(db);
-    game.prepare(QStringLiteral("INSERT INTO games(finished_at, score, bonus, expected_cost) VALUES (?, ?, ?, ?)"));
+    QStringList columns = {QStringLiteral("finished_at"), QStringLiteral("score"), QStringLiteral("bonus"),
+                           QStringLiteral("expected_cost")};
+    for (const auto &column : AddedGamesColumns)
+        columns << QLatin1String(column[0]);
+    game.prepare(QStringLiteral("INSERT INTO games(%1) VALUES (?%2)")
+                     .arg(columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size() - 1)));
+    const QVariant none(QMetaType(QMetaType::Int));
     game.addBindValue(finishedAt.toUTC().toString(Qt::ISODate));
     game.addBindValue(record.score);
     game.addBindValue(record.bonus);
     game.addBindValue(review.totalCost);
+    game.addBindValue(record.seeded ? QVariant(QString::fromStdString(SeedCode(record.seed))) : QVariant(QMetaType(QMetaType::QString)));
+    game.addBindValue(QString::fromLatin1(ModeText(record.kind)));
+    game.addBindValue(record.advised ? 1 : 0);
+    game.addBindValue(review.optimalOnSameDice >= 0 ? QVariant(review.optimalOnSameDice) : none);
+    std::array<QVariant, ContractCount + 1> points;
+    points.fill(none);
+    for (const TurnRecord &t : record.turns)
+        if (t.complete() && t.contract >= 1 && t.contract <= ContractCount)
+            points[t.contract] = t.points;
+    for (int id = 1; id <= ContractCount; ++id)
+        game.addBindValue(points[id]);
     bool ok = game.exec();
     QSqlError error = game.lastError();
     const qlonglong id = game.lastInsertId().toLongLong();
@@ -460,21 +557,70 @@ bool History::readNow(HistoryFigures &f, QString *message)
     if (q.lastError().isValid())
         return fail();
     const int recent = int(f.recentCosts.size());
-    double rs = 0, xs = 0, xx = 0, xy = 0;
-    for (int i = 0; i < recent; ++i) {
-        rs += f.recentCosts[i];
-        xs += i;
-        xx += double(i) * i;
-        xy += i * f.recentCosts[i];
-    }
+    double rs = 0;
+    for (double c : f.recentCosts)
+        rs += c;
     f.recentCost = recent ? rs / recent : 0;
-    const double spread = recent * xx - xs * xs;
-    f.costTrend = spread > 0 ? (recent * xy - xs * rs) / spread : 0;
+    f.costTrend = Trend(f.recentCosts);
 
-    // The points of each contract come from its dice. SQLite hands over one
-    // whole number per choice, the contract's number then its five dice
-    // (11 and 5,5,5,5,5 give 1155555), which a long history reads much faster
-    // than two texts; a part of the file at a time, so that a read can stop.
+    // Luck and play, for the games whose optimal player on the same dice is
+    // known: both scores checked as the final scores are.
+    const QString split = QStringLiteral("typeof(optimal_score) = 'integer' AND optimal_score BETWEEN 0 AND %1 "
+                                         "AND typeof(score) = 'integer' AND score BETWEEN 0 AND %1")
+                              .arg(highest);
+    if (!q.exec(QStringLiteral("SELECT count(*), total(optimal_score), total(score - optimal_score) FROM games "
+                               "WHERE %1").arg(split)) || !q.next())
+        return fail();
+    f.splitGames = q.value(0).toInt();
+    if (f.splitGames > 0) {
+        f.meanOptimal = q.value(1).toDouble() / f.splitGames;
+        f.meanSkill = q.value(2).toDouble() / f.splitGames;
+        if (!q.exec(QStringLiteral("SELECT optimal_score, score FROM (SELECT id, optimal_score, score FROM games "
+                                   "WHERE %1 ORDER BY id DESC LIMIT 50) ORDER BY id").arg(split)))
+            return fail();
+        std::vector<double> optimal, skill;
+        while (q.next()) {
+            optimal.push_back(q.value(0).toDouble());
+            skill.push_back(q.value(1).toDouble() - q.value(0).toDouble());
+        }
+        if (q.lastError().isValid())
+            return fail();
+        f.recentSplits = int(optimal.size());
+        // Luck is the optimal score less a constant: the same slope.
+        f.luckTrend = Trend(optimal);
+        f.skillTrend = Trend(skill);
+    }
+
+    // The points of each contract, kept with each game since the per-contract
+    // columns came: summed by SQLite. A value edited by hand past what a
+    // contract can give is left out.
+    std::array<double, ContractCount + 1> points{};
+    QString sums, valid;
+    for (int id = 1; id <= ContractCount; ++id) {
+        const QString c = QLatin1String(ContractColumn(id));
+        sums += QStringLiteral(", total(%1), sum(%1 = 0)").arg(c);
+        valid += QStringLiteral(" AND typeof(%1) = 'integer' AND %1 BETWEEN 0 AND %2").arg(c).arg(ContractPointsCap);
+    }
+    if (!q.exec(QStringLiteral("SELECT count(*)%1 FROM games WHERE %2").arg(sums, valid.mid(5))) || !q.next())
+        return fail();
+    for (int id = 1; id <= ContractCount; ++id) {
+        points[id] += q.value(2 * id - 1).toDouble();
+        f.zeroCount[id] += q.value(2 * id).toInt();
+    }
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM games WHERE %1 IS NULL").arg(QLatin1String(ContractColumn(1))))
+        || !q.next())
+        return fail();
+    if (q.value(0).toLongLong() == 0) {
+        for (int id = 1; id <= ContractCount; ++id)
+            f.contractMean[id] = points[id] / f.games;
+        return true;
+    }
+
+    // Games from before the per-contract columns: the points come from the
+    // choices' dice. SQLite hands over one whole number per choice, the
+    // contract's number then its five dice (11 and 5,5,5,5,5 give 1155555),
+    // which a long history reads much faster than two texts; a part of the
+    // file at a time, so that a read can stop.
     QString contractOf = QStringLiteral("CASE action");
     for (int id = 1; id <= ContractCount; ++id)
         contractOf += QStringLiteral(" WHEN '%1' THEN %2").arg(QString::fromUtf8(ContractCaption(id))).arg(id);
@@ -483,7 +629,6 @@ bool History::readNow(HistoryFigures &f, QString *message)
         return fail();
     const qint64 first = q.value(0).toLongLong(), last = q.value(1).toLongLong();
     constexpr qint64 Part = 4'000'000;
-    std::array<double, ContractCount + 1> points{};
     for (qint64 from = first; from <= last; from += Part) {
         if (m_stop && *m_stop) {
             message->clear();
@@ -491,8 +636,9 @@ bool History::readNow(HistoryFigures &f, QString *message)
             return false;
         }
         q.prepare(QStringLiteral("SELECT %1 * 100000 + CAST(replace(dice, ',', '') AS INTEGER) FROM decisions "
-                                 "WHERE rowid BETWEEN ? AND ? AND step = 3 AND length(dice) = 9")
-                      .arg(contractOf));
+                                 "WHERE rowid BETWEEN ? AND ? AND step = 3 AND length(dice) = 9 "
+                                 "AND game_id IN (SELECT id FROM games WHERE %2 IS NULL)")
+                      .arg(contractOf, QLatin1String(ContractColumn(1))));
         q.addBindValue(from);
         q.addBindValue(from + Part - 1);
         if (!q.exec())

@@ -35,6 +35,15 @@ struct HistoryFigures {
     int outOfRange = 0;                                  // games whose stored score no game can make,
                                                          // left out of the score figures
     std::vector<double> recentCosts;                     // the last 50, oldest first
+    // Games whose dice the optimal player was played on: its mean score on
+    // them, the players' mean score less it, and over the last 50 of them
+    // the trends of both (points per game, least squares).
+    int splitGames = 0;
+    double meanOptimal = 0;
+    double meanSkill = 0;
+    int recentSplits = 0;
+    double luckTrend = 0;
+    double skillTrend = 0;
 };
 
 class History {
@@ -79,6 +88,7 @@ private:
     bool openFile(QString *why);
     enum class Schema { Ours, Empty, NotOurs, Unread };
     Schema readSchema(QSqlError *error);
+    bool addMissingColumns(QSqlError *error);
     void closeAfterFailure(const QSqlError &error);
     void dropEmptyFile();
     bool setAside(QString *message);

@@ -217,13 +217,19 @@ void TForm6::setFigures(const HistoryFigures &f, const QString &failure)
         if (f.recentCosts.size() == 1) {
             lines << QStringLiteral("Sur la dernière partie : %1").arg(Points(f.recentCost));
         } else {
-            // A change too small to show at one decimal is no change.
-            const QString trend = f.costTrend <= -0.05 ? QStringLiteral("en baisse de %1 par partie").arg(Points(-f.costTrend))
-                : f.costTrend >= 0.05 ? QStringLiteral("en hausse de %1 par partie").arg(Points(f.costTrend))
-                                      : QStringLiteral("stable");
             lines << QStringLiteral("Sur les %1 dernières parties : %2, %3")
                          .arg(f.recentCosts.size())
-                         .arg(Points(f.recentCost), trend);
+                         .arg(Points(f.recentCost), TrendText(f.costTrend));
+        }
+        // Luck and play: the optimal player on the players' own dice.
+        if (f.splitGames > 0) {
+            lines << QStringLiteral("Chance : %1 en moyenne, jeu : %2 en moyenne (face au joueur optimal sur les "
+                                    "mêmes dés)")
+                         .arg(SignedPoints(f.meanOptimal - OptimalMean), SignedPoints(f.meanSkill));
+            if (f.recentSplits > 1)
+                lines << QStringLiteral("Sur les %1 dernières : chance %2, jeu %3")
+                             .arg(f.recentSplits)
+                             .arg(TrendText(f.luckTrend), TrendText(f.skillTrend));
         }
     } else {
         lines << QStringLiteral("Aucune partie terminée dans l'historique.");

@@ -263,6 +263,7 @@ private slots:
         QVERIFY(split);
         QCOMPARE(split->optimalScore, PlayOptimalOnSeed(seed, m_strategy).score);
         QCOMPARE(split->optimalMean, m_strategy.startValue());
+        QCOMPARE(ReviewGame(played, m_strategy).optimalOnSameDice, split->optimalScore);
         QVERIFY(std::abs(split->luck + split->skill - (played.score - m_strategy.startValue())) < 1e-9);
         if (Policy(policy) == Policy::Optimal)
             QCOMPARE(split->skill, 0.0);
@@ -297,6 +298,7 @@ private slots:
         }
         QVERIFY(game.record().finished);
         QVERIFY(!SplitLuckAndSkill(game.record(), m_strategy)); // scripted dice
+        QCOMPARE(ReviewGame(game.record(), m_strategy).optimalOnSameDice, -1);
         GameRecord unfinished = PlayOneGame(Policy::Aid, 3, nullptr);
         unfinished.finished = false;
         QVERIFY(!SplitLuckAndSkill(unfinished, m_strategy));

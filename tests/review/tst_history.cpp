@@ -8,7 +8,9 @@
 #include "SmallDisk.h"
 #include "TestMain.h"
 
+#include "engine/Duplicate.h"
 #include "engine/Game.h"
+#include "engine/SelfPlay.h"
 #include "engine/Review.h"
 #include "engine/Strategy.h"
 #include "review/history/History.h"
@@ -129,6 +131,8 @@ private slots:
     void folderThatCannotHoldIt_data();
     void folderThatCannotHoldIt();
     void figures();
+    void duplicateColumns();
+    void olderFileUpgradedInPlace();
 
 private:
     Strategy m_strategy;
@@ -160,7 +164,10 @@ void HistoryTest::schemaAsDocumented()
         QStringLiteral("decisions:CREATE TABLE decisions(game_id INTEGER, turn INTEGER, step INTEGER, dice TEXT, "
                        "action TEXT, best_value REAL, chosen_value REAL)"),
         QStringLiteral("games:CREATE TABLE games(id INTEGER PRIMARY KEY, finished_at TEXT, score INTEGER, "
-                       "bonus INTEGER, expected_cost REAL)"),
+                       "bonus INTEGER, expected_cost REAL, seed TEXT, mode TEXT, advised INTEGER, optimal_score INTEGER, "
+                       "un INTEGER, deux INTEGER, trois INTEGER, quatre INTEGER, cinq INTEGER, six INTEGER, "
+                       "carre INTEGER, full INTEGER, petite_suite INTEGER, grande_suite INTEGER, zova INTEGER, "
+                       "chance INTEGER, triple INTEGER)"),
     }));
 }
 
@@ -570,6 +577,143 @@ void HistoryTest::figures()
     QCOMPARE(std::accumulate(f.scoreCounts.begin(), f.scoreCounts.end(), 0), 4);
     for (int s : scores)
         QCOMPARE(f.scoreCounts[s], 1);
+}
+
+namespace {
+
+const char *const ContractColumns[] = {"", "un", "deux", "trois", "quatre", "cinq", "six", "carre", "full",
+                                       "petite_suite", "grande_suite", "zova", "chance", "triple"};
+
+// A whole game on the dice of `seed`, by the play aid's policy.
+GameRecord SeededGame(Seed seed) { return PlayOneGame(Policy::Aid, seed, nullptr); }
+
+void CompareContracts(const HistoryFigures &a, const HistoryFigures &b)
+{
+    QCOMPARE(a.games, b.games);
+    for (int id = 1; id <= ContractCount; ++id) {
+        QVERIFY2(std::abs(a.contractMean[id] - b.contractMean[id]) < 1e-9, ContractColumns[id]);
+        QCOMPARE(a.zeroCount[id], b.zeroCount[id]);
+    }
+}
+
+} // namespace
+
+// A game's seed, how it was chosen, Conseils, the optimal player's score on
+// its dice and each contract's points are kept with it, and Statistiques'
+// luck and play come from them.
+void HistoryTest::duplicateColumns()
+{
+    QTemporaryDir dir;
+    History history(dir.filePath(QStringLiteral("historique.sqlite")));
+    QString message;
+    GameRecord record = SeededGame(77);
+    QVERIFY(record.finished);
+    record.kind = GameKind::OfTheDay;
+    record.advised = true;
+    const GameReview review = ReviewGame(record, m_strategy);
+    QCOMPARE(review.optimalOnSameDice, PlayOptimalOnSeed(77, m_strategy).score);
+    QVERIFY(history.addGame(record, review, QDateTime::currentDateTimeUtc(), &message));
+    GameRecord scripted = m_game; // dice not from a seed: no code, no optimal score
+    scripted.seeded = false;
+    QVERIFY(history.addGame(scripted, ReviewGame(scripted, m_strategy), QDateTime::currentDateTimeUtc(), &message));
+
+    QSqlQuery q(QSqlDatabase::database(history.connectionName()));
+    QStringList columns;
+    for (int id = 1; id <= ContractCount; ++id)
+        columns << QLatin1String(ContractColumns[id]);
+    QVERIFY(q.exec(QStringLiteral("SELECT seed, mode, advised, optimal_score, %1 FROM games ORDER BY id")
+                       .arg(columns.join(QStringLiteral(", ")))));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QString::fromStdString(SeedCode(77)));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("jour"));
+    QCOMPARE(q.value(2).toInt(), 1);
+    QCOMPARE(q.value(3).toInt(), review.optimalOnSameDice);
+    for (const TurnRecord &t : record.turns)
+        QCOMPARE(q.value(3 + t.contract).toInt(), t.points);
+    QVERIFY(q.next());
+    QVERIFY(q.value(0).isNull());
+    QCOMPARE(q.value(1).toString(), QStringLiteral("ordinaire"));
+    QVERIFY(q.value(3).isNull());
+
+    HistoryFigures f;
+    QVERIFY(history.read(f, &message));
+    QCOMPARE(f.games, 2);
+    QCOMPARE(f.splitGames, 1);
+    QCOMPARE(f.meanOptimal, double(review.optimalOnSameDice));
+    QCOMPARE(f.meanSkill, double(record.score - review.optimalOnSameDice));
+    for (int id = 1; id <= ContractCount; ++id) {
+        int points = 0;
+        for (const GameRecord *r : {&record, &scripted})
+            for (const TurnRecord &t : r->turns)
+                points += t.contract == id ? t.points : 0;
+        QCOMPARE(f.contractMean[id], points / 2.0);
+    }
+}
+
+// A file written before these columns gains them on first use and keeps every
+// game; its games' contract figures come from their choices, the same as
+// from the columns.
+void HistoryTest::olderFileUpgradedInPlace()
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("new/historique.sqlite"));
+    const QString older = dir.filePath(QStringLiteral("old/historique.sqlite"));
+    QString message;
+    HistoryFigures asNew, asOld;
+    {
+        History history(fresh);
+        for (Seed seed : {Seed(1), Seed(2), Seed(3)}) {
+            const GameRecord r = SeededGame(seed);
+            QVERIFY(history.addGame(r, ReviewGame(r, m_strategy), QDateTime::currentDateTimeUtc(), &message));
+        }
+        QVERIFY(history.read(asNew, &message));
+    }
+    {
+        // The same games in the form of before.
+        QVERIFY(QDir().mkpath(QFileInfo(older).absolutePath()));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        db.setDatabaseName(older);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE games(id INTEGER PRIMARY KEY, finished_at TEXT, score INTEGER, "
+                                      "bonus INTEGER, expected_cost REAL)")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE decisions(game_id INTEGER, turn INTEGER, step INTEGER, dice TEXT, "
+                                      "action TEXT, best_value REAL, chosen_value REAL)")));
+        QVERIFY(q.exec(QStringLiteral("ATTACH DATABASE '%1' AS fresh").arg(fresh)));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO games SELECT id, finished_at, score, bonus, expected_cost "
+                                      "FROM fresh.games")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO decisions SELECT * FROM fresh.decisions")));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+
+    History history(older);
+    QVERIFY2(history.read(asOld, &message), qPrintable(message));
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    CompareContracts(asOld, asNew);
+    QCOMPARE(asOld.mean, asNew.mean);
+    QCOMPARE(asOld.splitGames, 0); // the optimal player was not played on them
+    QCOMPARE(asNew.splitGames, 3);
+    QSqlQuery q(QSqlDatabase::database(history.connectionName()));
+    QVERIFY(q.exec(QStringLiteral("SELECT count(*), count(seed), count(un) FROM games")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 3); // every game kept, the new columns empty
+    QCOMPARE(q.value(1).toInt(), 0);
+    QCOMPARE(q.value(2).toInt(), 0);
+    q.finish();
+
+    // A game added now: the figures mix both ways and still agree.
+    const GameRecord r = SeededGame(4);
+    const GameReview review = ReviewGame(r, m_strategy);
+    QVERIFY(history.addGame(r, review, QDateTime::currentDateTimeUtc(), &message));
+    HistoryFigures mixed, allNew;
+    QVERIFY(history.read(mixed, &message));
+    History freshHistory(fresh);
+    QVERIFY(freshHistory.addGame(r, review, QDateTime::currentDateTimeUtc(), &message));
+    QVERIFY(freshHistory.read(allNew, &message));
+    CompareContracts(mixed, allNew);
+    QCOMPARE(mixed.splitGames, 1);
 }
 
 ZOVA_TEST_MAIN(HistoryTest)

@@ -100,6 +100,20 @@ void StatisticsWindowTest::sentences_data()
         << QStringList{"Coût moyen par partie : 2,0 points"} << "";
     QTest::newRow("too small to show") << Figures(20, 3, -0.04)
         << QStringList{"Sur les 20 dernières parties : 3,0 points, stable"} << "baisse";
+    // Luck and play against the optimal player on the same dice.
+    HistoryFigures split = Figures(20, 3, 0);
+    split.splitGames = 20;
+    split.meanOptimal = 240.06; // the optimal mean is 235,06
+    split.meanSkill = -12;
+    split.recentSplits = 20;
+    split.luckTrend = -0.5;
+    split.skillTrend = 1.5;
+    QTest::newRow("luck and play") << split
+        << QStringList{"Chance : +5,0 points en moyenne, jeu : -12,0 points en moyenne (face au joueur optimal sur les "
+                       "mêmes dés)",
+                       "Sur les 20 dernières : chance en baisse de 0,5 point par partie, jeu en hausse de 1,5 point par "
+                       "partie"} << "";
+    QTest::newRow("no optimal player yet") << Figures(20, 3, 0) << QStringList{} << "Chance";
     QTest::newRow("no game") << Figures(0, 0, 0)
         << QStringList{"Parties jouées : 0", "Aucune partie terminée dans l'historique."} << "Coût";
 }
