@@ -139,7 +139,8 @@ play_window() {
             ;;
         esac
         actions=$((actions + 1))
-        for i in $(seq 1 10); do rw_viewable "$w" || break; sleep 0.05; done
+        # Gone at once as a rule; a loaded machine gets longer before the next way is tried.
+        rw_wait_quietly 1 rw_not rw_viewable "$w" || true
     done
     rw_viewable "$w" && rw_fail "window $w ($(xdotool getwindowname "$w")) would not close"
     alive
@@ -170,14 +171,22 @@ menu() { # menu LETTER [help]: an item of "&Options", or of "&?" with help
         # then stay dead until the next click, as a player would make. The
         # keyboard path to the menus is tested in the focus and boss-key
         # cases; here the menu is opened by a click on its title.
-        local x y
-        read -r x y _ < <(rw_geometry "$main")
-        xdotool mousemove $((x + 20)) $((y + 8)) click 1
         fallback_menus=$((fallback_menus + 1))
+        rw_wait 10 "the Options menu" menu_by_click
     fi
-    rw_wait 10 "the Options menu" rw_popup "$pid"
     if [ "${2:-}" = help ]; then xdotool key Right "$1"; else xdotool key "$1"; fi
     actions=$((actions + 1))
+}
+
+# On a loaded machine Alt+O may still be on its way: the menu it opens then
+# closes again under the click on the title. So the title is clicked until
+# the menu is seen open.
+menu_by_click() {
+    rw_popup "$pid" && return 0
+    local x y
+    read -r x y _ < <(rw_geometry "$main")
+    xdotool mousemove $((x + 20)) $((y + 8)) click 1
+    rw_wait_quietly 1 rw_popup "$pid"
 }
 
 menu_window() { # menu_window LETTER help|options TITLE-REGEX
