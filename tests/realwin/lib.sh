@@ -206,6 +206,16 @@ rw_start() {
     RW_PROGRAMS+=("$RW_PID")
 }
 
+# rw_refused_start PROFILE WHAT: a copy started while one runs, its "already
+# open" message answered with Return, and its end with exit code 0.
+rw_refused_start() {
+    rw_start "$1"
+    local refused=$RW_PID box
+    box=$(rw_wait_window "$refused" '^ZOVA$')
+    rw_key "$box" Return
+    rw_expect_exit0 "$refused" "$2"
+}
+
 rw_ini() { echo "$RW_WORK/$1/config/GASPERINDO/ZOVA.ini"; }
 
 # rw_ini_value PROFILE KEY: a value of the program's store, e.g.

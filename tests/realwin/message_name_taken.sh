@@ -26,11 +26,7 @@ rw_wait 15 "the neighbour to own the name" grep -qx owned "$RW_WORK/neighbour.lo
 rw_board_picture "$main" "$RW_WORK/before.png"
 xdotool windowminimize "$main"
 rw_wait 10 "the board minimised" rw_iconic "$main"
-rw_start p
-refused=$RW_PID
-box=$(rw_wait_window "$refused" '^ZOVA$')
-rw_key "$box" Return
-rw_expect_exit0 "$refused" "the refused copy"
+rw_refused_start p "the refused copy"
 rw_wait 10 "the board to come forward" rw_normal "$main"
 rw_wait 10 "the board to take the keys" rw_active "$main"
 drawn_as_before() { rw_board_picture "$main" "$RW_WORK/after.png" && rw_same_picture "$RW_WORK/before.png" "$RW_WORK/after.png"; }

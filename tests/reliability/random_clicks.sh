@@ -79,11 +79,7 @@ restore() { # brings the hidden program back, by the icon or by a second start
     if [ $((restores % 4)) != 1 ]; then
         rw_click_icon 1 2
     else
-        rw_start p
-        local second=$RW_PID box
-        box=$(rw_wait_window "$second" '^ZOVA$')
-        rw_key "$box" Return
-        rw_expect_exit0 "$second" "second start while hidden"
+        rw_refused_start p "second start while hidden"
     fi
     rw_wait 10 "the board back" rw_shown "$pid" "$main"
     actions=$((actions + 1))
