@@ -65,13 +65,15 @@ at() { BATCH+=("$1" "$2" "$3"); } # at click|move X Y
 
 # --- secondary windows ------------------------------------------------------
 
-# Windows of the program other than the board and its menus.
+# Windows of the program other than the board and its menus: the newest
+# first, since a message a window opens is modal and stands above it (on a
+# loaded machine it may show only after its window was picked).
 other_window() {
-    local w
+    local w found=""
     for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '^(SCORES|ZOVA|ZOVA - .*|A propos.*)$' 2>/dev/null); do
-        [ "$w" != "$main" ] && { echo "$w"; return 0; }
+        [ "$w" != "$main" ] && found=$w
     done
-    return 1
+    [ -n "$found" ] && echo "$found"
 }
 
 restore() { # brings the hidden program back, by the icon or by a second start
@@ -104,7 +106,9 @@ escape_in() {
 play_window() {
     local w=$1 n i x y ww hh g fx fr ft
     windows_seen=$((windows_seen + 1))
-    rw_activate "$w" || return 0
+    # A window under a modal message it opened meanwhile takes no focus: the
+    # next settle round deals with the message first.
+    timeout "$(rw_scaled 10)" xdotool windowactivate --sync "$w" >/dev/null 2>&1 || return 0
     n=$((3 + RANDOM % 10))
     for i in $(seq 1 "$n"); do
         rw_viewable "$w" || break
@@ -175,10 +179,16 @@ menu() { # menu LETTER [help]: an item of "&Options", or of "&?" with help
 }
 
 # On a loaded machine Alt+O may still be on its way: the menu it opens then
-# closes again under the click on the title. So the title is clicked until
-# the menu is seen open.
+# closes again under the click on the title. And the last batch's game end
+# may show the modal SCORES window only now, after settle looked. So the
+# title is clicked, with any such window dealt with first, until the menu
+# is seen open.
 menu_by_click() {
     rw_popup "$pid" && return 0
+    if other_window >/dev/null; then
+        settle
+        rw_activate "$main"
+    fi
     local x y
     read -r x y _ < <(rw_geometry "$main")
     xdotool mousemove $((x + 20)) $((y + 8)) click 1
