@@ -14,6 +14,7 @@
 #include "platform/desktop/SessionBus.h"
 #include "platform/desktop/SignalCloser.h"
 #include "platform/desktop/SingleInstance.h"
+#include "platform/desktop/StartTrace.h"
 
 #include <QApplication>
 #include <QFile>
@@ -89,7 +90,9 @@ int Run(QApplication &app)
     // One copy at a time: a refused copy says so before any window of its
     // own, brings the running copy forward and ends.
     SingleInstance single;
-    if (!single.tryRun()) {
+    const bool alone = single.tryRun();
+    TraceStart("one-copy check and bus");
+    if (!alone) {
         std::unique_ptr<QMessageBox> box(
             NewPlainMessage(QStringLiteral("ZOVA"), QStringLiteral("Une copie du logiciel est déjà ouverte.")));
         {
@@ -116,7 +119,9 @@ int Run(QApplication &app)
         std::fflush(nullptr);
         std::_Exit(0);
     });
+    TraceFirstPaint(Form1);
     Form1->show();
+    TraceStart("shown");
     app.exec();
     // The board is closed: a new start may run while this copy finishes
     // (the advice table's build, the windows' destruction).
@@ -134,6 +139,7 @@ int Run(QApplication &app)
 
 int RunZova(int argc, char **argv)
 {
+    TraceStart("main");
     // Help, version and a bad option are answered without any display.
     if (const int exitCode = HandleCommandLine(argc, argv); exitCode >= 0)
         return exitCode;
@@ -141,12 +147,14 @@ int RunZova(int argc, char **argv)
     LeaveSilentSessionBus();
 #endif
     const std::unique_ptr<Application> made = MakeApplication(argc, argv);
+    TraceStart("application object");
     Application &app = *made;
     QApplication::setApplicationName(QStringLiteral("ZOVA"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.0.0"));
     QApplication::setOrganizationName(QStringLiteral("GASPERINDO"));
     SetAppIdentity();
     ProvideNarrowFace();
+    TraceStart("identity and fonts");
     // The board closes the program itself; hidden windows must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     int code = 0;

@@ -1,5 +1,7 @@
 #include "engine/Contracts.h"
 
+#include <algorithm>
+
 namespace zova {
 namespace {
 
@@ -87,6 +89,25 @@ int ContractPoints(const Dice &dice, int id)
     default:
         return 0;
     }
+}
+
+int HighestScore()
+{
+    static const int highest = [] {
+        int sum = BonusPoints;
+        for (int id = 1; id <= ContractCount; ++id) {
+            int most = 0;
+            for (int n = 0; n < 6 * 6 * 6 * 6 * 6; ++n) {
+                Dice dice;
+                for (int i = 0, rest = n; i < 5; ++i, rest /= 6)
+                    dice[i] = rest % 6 + 1;
+                most = std::max(most, ContractPoints(dice, id));
+            }
+            sum += most;
+        }
+        return sum;
+    }();
+    return highest;
 }
 
 } // namespace zova

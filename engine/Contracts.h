@@ -12,6 +12,11 @@ enum ContractId : int {
 };
 constexpr int ContractCount = 13;
 
+// The rows of the board, top to bottom: Triple stands between Six and Carré.
+// Every list of contracts the player reads follows it.
+constexpr std::array<ContractId, ContractCount> BoardOrder = {
+    Un, Deux, Trois, Quatre, Cinq, Six, Triple, Carre, Full, PetiteSuite, GrandeSuite, Zova, Chance};
+
 enum class ScoreMode : int { Preview = 0, Commit = 1 };
 
 using Dice = std::array<int, 5>;
@@ -21,6 +26,13 @@ int ContractPoints(const Dice &dice, int id);
 
 // Count of ordered pairs of different dice showing the same value.
 int EqualPairCount(const Dice &dice);
+
+// The bonus, given once a game when the upper contracts reach 62.
+constexpr int BonusPoints = 30;
+
+// The best final score the rules allow: every contract at its most, and the
+// bonus. A stored score above it (or below 0) was not made by a game.
+int HighestScore();
 
 // Whether the contract's points go into the upper-section sum.
 constexpr bool IsUpperContract(int id) { return id >= Un && id <= Six; }

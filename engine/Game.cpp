@@ -158,8 +158,8 @@ void Game::EndTurn(std::function<void()> then)
     m_displays.upperTotal = Text(s.upperSum);
     // The bonus is given once a game, at the first end of turn that finds 62 or more.
     if (s.upperSum >= 62 && s.bonus == 0) {
-        s.bonus = 30;
-        s.total += 30;
+        s.bonus = BonusPoints;
+        s.total += BonusPoints;
     }
     m_displays.bonus = Text(s.bonus);
     m_displays.score = Text(s.total);

@@ -40,6 +40,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent), ui(new Ui::TForm3)
 
     ui->setupUi(this);
     zova::MakeToolWindow(this, QSize(169, 121));
+    zova::FixFrame(this);
     ScrollingCredits1 = ui->ScrollingCredits1;
 
     const QFont font = zova::NarrowFont(13);

@@ -32,6 +32,7 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent), ui(new Ui::TForm4)
 {
     ui->setupUi(this);
     zova::MakeToolWindow(this, QSize(497, 449));
+    zova::FixFrame(this);
     RichEdit1 = ui->RichEdit1;
     RichEdit1->setAccessibleName(QStringLiteral("Règles du jeu"));
 

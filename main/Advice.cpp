@@ -1,7 +1,7 @@
 #include "main/Advice.h"
 
 #include "main/Config.h"
-#include "main/StrategyCache.h"
+#include "main/StrategyTable.h"
 #include "platform/desktop/Accessible.h"
 
 #include <QAction>
@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
 namespace zova {
@@ -44,29 +43,19 @@ AdviceBoard::AdviceBoard(QWidget *board, QAction *item, const Game &game,
     hide();
 }
 
-AdviceBoard::~AdviceBoard()
-{
-    // The table being built is dropped, but its thread must end first.
-    if (m_builder) {
-        m_builder->disconnect(this);
-        m_builder->wait();
-        delete m_builder;
-    }
-}
-
 void AdviceBoard::LoadSetting()
 {
     if (!StoredAdviceOn() || m_on)
         return;
     m_on = true;
     m_item->setChecked(true);
+    m_item->setText(m_itemText + QStringLiteral(" (préparation…)"));
     // At start-up the table is read once the board has been drawn, so that
     // reading it never competes with the board's first showing.
     if (parentWidget()->isVisible())
         startBuilding();
     else
         m_buildAfterFirstPaint = true;
-    m_item->setText(m_itemText + QStringLiteral(" (préparation…)"));
     showState();
 }
 
@@ -81,24 +70,22 @@ void AdviceBoard::Conseils1Click(bool on)
 
 void AdviceBoard::startBuilding()
 {
-    if (m_strategy.isReady() || m_builder)
+    if (m_table)
         return;
+    StrategyTable *shared = StrategyTable::instance();
+    if (shared->table()) { // read already, for a review
+        tableArrived(shared->table());
+        return;
+    }
     m_item->setText(m_itemText + QStringLiteral(" (préparation…)"));
-    auto result = std::make_shared<std::shared_ptr<Strategy>>();
-    const QString path = StrategyCachePath();
-    m_builder = QThread::create([result, path] { *result = std::make_shared<Strategy>(LoadOrBuildStrategy(path)); });
-    connect(m_builder, &QThread::finished, this, [this, result] {
-        m_builder->deleteLater();
-        m_builder = nullptr;
-        tableBuilt(*result);
-    });
-    m_builder->start(QThread::LowPriority);
+    connect(shared, &StrategyTable::ready, this, &AdviceBoard::tableArrived, Qt::UniqueConnection);
+    shared->request();
 }
 
-void AdviceBoard::tableBuilt(std::shared_ptr<Strategy> table)
+void AdviceBoard::tableArrived(std::shared_ptr<const Strategy> table)
 {
-    if (table)
-        m_strategy = std::move(*table);
+    disconnect(StrategyTable::instance(), &StrategyTable::ready, this, &AdviceBoard::tableArrived);
+    m_table = std::move(table);
     m_item->setText(m_itemText);
     showState();
     emit ready();
@@ -106,7 +93,7 @@ void AdviceBoard::tableBuilt(std::shared_ptr<Strategy> table)
 
 void AdviceBoard::showState()
 {
-    setVisible(m_on && m_strategy.isReady());
+    setVisible(m_on && m_table);
     if (isVisible())
         raise();
     refresh();
@@ -114,11 +101,11 @@ void AdviceBoard::showState()
 
 void AdviceBoard::refresh()
 {
-    if (!m_on || !m_strategy.isReady()) {
+    if (!m_on || !m_table) {
         m_advice = Advice();
         return;
     }
-    m_advice = m_strategy.advise(m_game.state());
+    m_advice = m_table->advise(m_game.state());
     // Screen readers get the marks in words.
     SetAccessibleName(this, expectationText());
     SetAccessibleDescription(this, adviceText());

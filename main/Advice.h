@@ -2,15 +2,14 @@
 // "Conseils": the best play shown on the board. A see-through layer over the
 // board frames the dice to keep (or "ARRETER" when stopping is best) and the
 // best contract to fill, and writes the expected final score. The table
-// behind it is built (or read from the cache) on a thread of its own the
-// first time the advice is switched on; until then the menu item says so and
-// nothing is shown. Switched off, the layer is hidden and the board is as
+// behind it is the run's one (main/StrategyTable.h), asked for the first
+// time the advice is switched on; until it is there the menu item says so
+// and nothing is shown. Switched off, the layer is hidden and the board is as
 // without it.
 
 #include "engine/Game.h"
 #include "engine/Strategy.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -20,7 +19,6 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QThread;
 
 namespace zova {
 
@@ -34,7 +32,6 @@ public:
     // `board` is the board's central widget; `labels` the contract rows by id.
     AdviceBoard(QWidget *board, QAction *item, const Game &game,
                 const std::array<QLabel *, ContractCount + 1> &labels);
-    ~AdviceBoard() override;
 
     // Switches the advice on as stored; the last step of the board's creation.
     void LoadSetting();
@@ -42,7 +39,9 @@ public:
     void refresh();
 
     bool isOn() const { return m_on; }
-    bool isReady() const { return m_strategy.isReady(); }
+    bool isReady() const { return m_table != nullptr; }
+    // The table the advice reads, null until it is there.
+    std::shared_ptr<const Strategy> table() const { return m_table; }
     const Advice &advice() const { return m_advice; }
     // "Espérance : 231,4", or empty while nothing is shown.
     QString expectationText() const;
@@ -61,7 +60,7 @@ protected:
 private:
     void Conseils1Click(bool on);
     void startBuilding();
-    void tableBuilt(std::shared_ptr<Strategy> table);
+    void tableArrived(std::shared_ptr<const Strategy> table);
     void showState();
     QRect frameOf(const QList<QWidget *> &widgets, int margin) const;
 
@@ -76,8 +75,7 @@ private:
     QString m_itemText;
     bool m_on = false;
     bool m_buildAfterFirstPaint = false; // stored on: read the table once the board shows
-    Strategy m_strategy;
-    QPointer<QThread> m_builder;
+    std::shared_ptr<const Strategy> m_table;
     Advice m_advice;
 };
 

@@ -5,6 +5,7 @@
 #include "main/HistoryLink.h"
 #include "main/Unit1.h"
 #include "platform/desktop/BossKey.h"
+#include "platform/desktop/StartTrace.h"
 #include "review/Unit5.h"
 #include "scores/ScoreTable.h"
 #include "scores/Unit2.h"
@@ -24,11 +25,14 @@ void CreateForms()
     Form1 = new TForm1;
     // Creation ends with the saved setting, once the board has its texts.
     Form1->LoadConfig();
+    TraceStart("store read (settings)");
     // The scores key is made with its defaults on a first start, not only
     // once the scores window first opens. A store that cannot be written
     // is told about when a score is saved.
     CreateScoreTableIfMissing();
+    TraceStart("score table");
     BossKey::instance()->setMainWindow(Form1);
+    TraceStart("tray and boss key");
     QObject::connect(BossKey::instance(), &BossKey::quitRequested, Form1, [] { Form1->close(); });
 }
 

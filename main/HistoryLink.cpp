@@ -1,6 +1,6 @@
 #include "main/HistoryLink.h"
 
-#include "main/ReviewTable.h"
+#include "main/StrategyTable.h"
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/Modal.h"
@@ -99,10 +99,10 @@ void KeepInHistory(const GameRecord &record)
     Q_UNUSED(record);
     return;
 #endif
-    ReviewTable *table = ReviewTable::instance();
+    StrategyTable *table = StrategyTable::instance();
     if (!table->table()) {
         // Reviewed and kept as soon as the table is there; the game goes on meanwhile.
-        QObject::connect(table, &ReviewTable::ready, table, [record](std::shared_ptr<const Strategy> t) {
+        QObject::connect(table, &StrategyTable::ready, table, [record](std::shared_ptr<const Strategy> t) {
             if (t)
                 KeepInHistory(record);
         }, Qt::SingleShotConnection);

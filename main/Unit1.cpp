@@ -14,6 +14,7 @@
 #include "main/ReviewTable.h"
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/IconName.h"
+#include "platform/desktop/StartTrace.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/widgets/MenuLook.h"
 #include "platform/widgets/FocusFrame.h"
@@ -54,6 +55,14 @@ constexpr ContractRow ContractRows[] = {
     {GrandeSuite, "Label20", "VrLed11"}, {Zova, "Label21", "VrLed13"},
     {Chance, "Label22", "VrLed12"},
 };
+constexpr bool RowsInBoardOrder()
+{
+    for (int i = 0; i < ContractCount; ++i)
+        if (ContractRows[i].id != BoardOrder[i])
+            return false;
+    return true;
+}
+static_assert(RowsInBoardOrder(), "the rows are the board's order");
 
 // The teal bracket beside Un..Six pointing at the upper-section figures,
 // drawn at 10 x 120 and stretched by its label.
@@ -108,8 +117,11 @@ TForm1::TForm1(QWidget *parent)
                               | Qt::WindowCloseButtonHint),
       ui(new Ui::TForm1)
 {
+    TraceStart("board: constructor entered");
     ui->setupUi(this);
+    TraceStart("board: controls from its form");
     ApplyPixelFonts(this);
+    TraceStart("board: pixel fonts");
     // The taskbar shows the program's title; the caption keeps the version.
     SetIconName(this, QStringLiteral("ZOVA"));
     // The menus keep the desktop's usual look, not the board's navy.
@@ -118,6 +130,7 @@ TForm1::TForm1(QWidget *parent)
     for (QMenu *m : ui->MainMenu1->findChildren<QMenu *>())
         m->setPalette(desktop);
     ApplyMenuLook(ui->MainMenu1);
+    TraceStart("board: icon name and menu look");
 
     for (int i = 0; i < 5; ++i) {
         m_images[i] = findChild<QLabel *>(QStringLiteral("Image%1").arg(i + 1));
@@ -153,6 +166,7 @@ TForm1::TForm1(QWidget *parent)
     for (QLabel *l : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label23,
                       ui->Label25, ui->Label27, ui->Label31, ui->Label33, ui->Label35})
         l->adjustSize();
+    TraceStart("board: rows and label sizes");
 
     // Tab order: hold boxes, contract rows, "LANCER", "ARRETER" (from
     // "LANCER": "ARRETER", hold boxes 1 to 5, then the rows).
@@ -190,17 +204,22 @@ TForm1::TForm1(QWidget *parent)
     connect(ui->Bilan1, &QAction::triggered, this, &TForm1::Bilan1Click);
     connect(ui->Statistiques1, &QAction::triggered, this, &TForm1::Statistiques1Click);
 
+    TraceStart("board: keys, focus frame, actions");
     SetUpAccessibility();
     m_game.setEvents(this);
     m_advice = new AdviceBoard(ui->centralwidget, ui->Conseils1, m_game, m_labels);
     WatchAdviceForAssistiveTools();
+    TraceStart("board: accessibility and advice layer");
     Changed();
+    TraceStart("board: first display (faces, texts)");
 
     // Fixed size, centred on the screen's available area; at a large scale
     // factor, where it does not fit, at the area's top-left so that the
     // menu bar stays on screen.
     setFixedSize(sizeHint());
+    FixFrame(this);
     CentreOnScreen(this);
+    TraceStart("board: size and place");
 }
 
 TForm1::~TForm1()
@@ -255,11 +274,6 @@ void TForm1::Bilan1Click() { OpenBilan(m_game); }
 
 void TForm1::Statistiques1Click() { OpenStatistics(); }
 
-void TForm1::TurnRecorded(const GameRecord &record)
-{
-    if (record.finished)
-        KeepInHistory(record);
-}
 
 void TForm1::ComeForward()
 {
@@ -545,10 +559,16 @@ void TForm1::GameOver()
 
 void TForm1::ShowScoresWindow(std::function<void()> closed)
 {
-    if (TForm2 *scores = ScoresForm())
-        scores->ShowForEntry(std::move(closed));
-    else
+    // The finished game goes into the history once the scores window has
+    // closed: the top-5 row is saved first, whatever the history write meets.
+    auto then = [closed = std::move(closed), record = m_game.record()] {
         closed();
+        KeepInHistory(record);
+    };
+    if (TForm2 *scores = ScoresForm())
+        scores->ShowForEntry(std::move(then));
+    else
+        then();
 }
 
 void TForm1::Changed()

@@ -68,7 +68,6 @@ private:
     void GameOver() override;
     void ShowScoresWindow(std::function<void()> closed) override;
     void Changed() override;
-    void TurnRecorded(const zova::GameRecord &record) override;
 
     void FormKeyPress(QKeyEvent *event);
     void PaintContract(int id);

@@ -83,12 +83,15 @@ void TForm1::DescribeForAssistiveTools()
 {
     const GameState &s = m_game.state();
     for (int i = 0; i < 5; ++i) {
-        const QString what = s.dice[i] >= 1 ? QString::number(s.dice[i]) : QStringLiteral("pas encore lancé");
+        // The value as the board shows it: "Nouveau" clears the pictures and
+        // their values while the engine still holds the last game's dice.
+        const QString shown = QString::fromStdString(m_game.displays().valueLabels[i]);
+        const QString what = shown.isEmpty() ? QStringLiteral("pas encore lancé") : shown;
         zova::SetAccessibleName(m_images[i], QStringLiteral("Dé n°%1 : %2").arg(i + 1).arg(what));
         // The pictures take no focus: the hold box, which does, says the value.
         QString hold = QStringLiteral("Garder le dé n°%1").arg(i + 1);
-        if (s.dice[i] >= 1)
-            hold += QStringLiteral(" : ") + QString::number(s.dice[i]);
+        if (!shown.isEmpty())
+            hold += QStringLiteral(" : ") + shown;
         zova::SetAccessibleName(m_holds[i], hold);
     }
     const bool choosing = s.phase == TurnPhase::Choosing;

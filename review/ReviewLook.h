@@ -3,8 +3,11 @@
 // navy ground, grey captions, yellow figures and the contracts' blue.
 
 #include <QColor>
+#include <QLocale>
 #include <QPalette>
 #include <QWidget>
+
+#include <cmath>
 
 namespace zova::review {
 
@@ -31,5 +34,20 @@ inline void Paint(QWidget *w, const QColor &text)
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
+
+// Numbers as the player reads them: "235,1".
+inline QString Decimal(double value, int digits = 1)
+{
+    return QLocale(QLocale::French).toString(value, 'f', digits);
+}
+
+// "0 point", "1,5 point", "2 points", "10,0 points": French puts the plural
+// from 2 up, judged on the figure as written.
+inline QString PointsText(const QString &figure)
+{
+    const double written = QLocale(QLocale::French).toDouble(figure);
+    return figure + (std::fabs(written) >= 2 ? QStringLiteral(" points") : QStringLiteral(" point"));
+}
+inline QString Points(double value, int digits = 1) { return PointsText(Decimal(value, digits)); }
 
 } // namespace zova::review

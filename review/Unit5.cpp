@@ -9,9 +9,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -149,7 +149,19 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent)
 
 QString TForm5::Decimal(double value)
 {
-    return QLocale(QLocale::French).toString(value, 'f', 1);
+    return review::Decimal(value);
+}
+
+QString TForm5::BestPlayText(const Decision &d)
+{
+    if (d.step == DecisionStep::Choice)
+        return Q(d.bestActionText());
+    const QString after = QStringLiteral(" après le %1 lancer").arg(Ordinal(int(d.step)));
+    if (d.bestStop)
+        return QStringLiteral("ARRETER") + after;
+    if (d.bestKept == std::array<int, 7>{})
+        return QStringLiteral("ne garder aucun dé") + after;
+    return QStringLiteral("garder ") + Q(d.bestActionText()) + after;
 }
 
 void TForm5::ShowReview(const GameRecord &record, std::shared_ptr<const Strategy> strategy)
@@ -160,8 +172,12 @@ void TForm5::ShowReview(const GameRecord &record, std::shared_ptr<const Strategy
     if (!isVisible())
         CentreOnScreen(this);
     ShowModal(this);
+    // Each opening starts at the first turn, selected, wherever the last one
+    // was left.
     StringGrid1->setFocus();
     StringGrid1->setCurrentCell(0, 0);
+    StringGrid1->scrollToTop();
+    StringGrid1->horizontalScrollBar()->setValue(0);
 }
 
 void TForm5::setStrategy(std::shared_ptr<const Strategy> strategy)
@@ -201,16 +217,8 @@ void TForm5::fill()
                 if (d.turn != row + 1)
                     continue;
                 valued = valued && d.valued;
-                if (!d.differs())
-                    continue;
-                if (d.step == DecisionStep::Choice)
-                    best << Q(d.bestActionText());
-                else if (d.bestStop)
-                    best << QStringLiteral("ARRETER après le %1 lancer").arg(Ordinal(int(d.step)));
-                else
-                    best << QStringLiteral("garder %1 après le %2 lancer")
-                                .arg(d.bestKept == std::array<int, 7>{} ? QStringLiteral("aucun dé") : Q(d.bestActionText()))
-                                .arg(Ordinal(int(d.step)));
+                if (d.differs())
+                    best << BestPlayText(d);
             }
             cells[BestColumn] = !ready ? QString() : best.isEmpty() ? QStringLiteral("idem") : best.join(QStringLiteral(" ; "));
             cells[CostColumn] = !ready ? QStringLiteral("…") : valued ? Decimal(m_review.turnCost[row + 1]) : QStringLiteral("?");
@@ -243,9 +251,10 @@ void TForm5::fill()
     } else {
         summary = m_record.finished
             ? QStringLiteral("Score final : %1").arg(m_record.score)
-            : QStringLiteral("Partie en cours : %1 tour(s) sur 13").arg(turns);
-        summary += QStringLiteral("    Espérance du meilleur jeu : %1    Coût total : %2 points")
-                       .arg(Decimal(m_review.bestFromStart), Decimal(m_review.totalCost));
+            : QStringLiteral("Partie en cours : %1 sur 13").arg(turns >= 2 ? QStringLiteral("%1 tours").arg(turns)
+                                                                               : QStringLiteral("%1 tour").arg(turns));
+        summary += QStringLiteral("    Espérance du meilleur jeu : %1    Coût total : %2")
+                       .arg(Decimal(m_review.bestFromStart), Points(m_review.totalCost));
     }
     Label1->setText(summary);
     Chart1->setCosts(m_review.turnCost, ready ? turns : 0);

@@ -58,6 +58,8 @@ public:
 
     // Numbers as the player reads them: "235,1".
     static QString Decimal(double value);
+    // The better play of one decision: "ne garder aucun dé après le 2e lancer".
+    static QString BestPlayText(const zova::Decision &decision);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

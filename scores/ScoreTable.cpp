@@ -17,6 +17,14 @@ namespace zova {
 
 namespace {
 
+bool HasScoresKey(QSettings &store)
+{
+    store.beginGroup(QLatin1String(ScoresKey));
+    const bool there = !store.allKeys().isEmpty();
+    store.endGroup();
+    return there;
+}
+
 QString ScoreValue(int row) { return QStringLiteral("%1/Score%2").arg(QLatin1String(ScoresKey)).arg(row + 1); }
 QString NameValue(int row) { return QStringLiteral("%1/Nom%2").arg(QLatin1String(ScoresKey)).arg(row + 1); }
 
@@ -33,13 +41,7 @@ public:
     // could not be read. A store that is no regular file is neither.
     bool readable() const { return m_store && UserStoreReadable(*m_store); }
 
-    bool keyMissing()
-    {
-        m_store->beginGroup(QLatin1String(ScoresKey));
-        const bool missing = m_store->allKeys().isEmpty();
-        m_store->endGroup();
-        return missing;
-    }
+    bool keyMissing() { return !HasScoresKey(*m_store); }
 
     // The text of a value, or nothing when it is missing or not text at all.
     // A hand-written list ("a, b") reads back as the text it was typed as.
@@ -152,6 +154,13 @@ bool LoadScoreTable(ScoreTable &table, QString *reason)
 
 bool CreateScoreTableIfMissing(QString *reason)
 {
+    // Every start asks, and nearly every start finds the table: a plain read
+    // tells, without taking the save lock (a file made and removed in the
+    // store's folder, or a wait while another copy saves). A missing table
+    // is made under the lock, read again there.
+    if (const std::unique_ptr<QSettings> plain = OpenUserStore();
+        plain && UserStoreReadable(*plain) && HasScoresKey(*plain))
+        return true;
     ScoresStore store;
     if (!store.readable()) {
         if (reason)

@@ -32,6 +32,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui_TForm2
     m_nameFields = {Edit1, Edit2, Edit3, Edit4, Edit5};
 
     zova::MakeToolWindow(this, QSize(267, 177));
+    zova::FixFrame(this);
 
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));

@@ -1,7 +1,9 @@
 // The history's costs, with a database of many games: writing one game at
-// the end of a game, and opening "Statistiques" (module load, reading,
-// plots, first paint). Printed, never judged.
-//   zova_history_bench [GAMES]      default 10 000; the folder from $XDG_DATA_HOME
+// the end of a game, and opening "Statistiques" (module load, the window
+// shown, then filled in once the history is read). Printed, never judged.
+// Goals at 10^6 games: the window within 300 ms, complete within 2 s.
+//   zova_history_bench [GAMES [FILLED]]   default 10 000 games; FILLED, a history of that many games
+//                                         made beforehand, is used (hard-linked) in place of filling one
 
 #include "review/HistoryModule.h"
 #include "MakeGame.h"
@@ -18,6 +20,8 @@
 #include <cstdio>
 #include <ctime>
 #include <random>
+
+#include <unistd.h>
 
 using namespace zova;
 
@@ -52,12 +56,19 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
-    // Filled by another process, so that this one maps Qt SQL only with the module.
-    if (QProcess::execute(QCoreApplication::applicationDirPath() + QStringLiteral("/zova_history_fill"),
-                          {path, QString::number(games)}) != 0)
-        return 1;
-    std::printf("filled %d games in %.1f s (%.1f MB)\n", games, clock.nsecsElapsed() / 1e9,
-                QFileInfo(path).size() / 1e6);
+    if (argc > 2) {
+        // A million games take long to fill: one made once serves every run.
+        if (::link(argv[2], QFile::encodeName(path).constData()) != 0 && !QFile::copy(QString::fromLocal8Bit(argv[2]), path))
+            return 1;
+        std::printf("history of %d games from %s (%.1f MB)\n", games, argv[2], QFileInfo(path).size() / 1e6);
+    } else {
+        // Filled by another process, so that this one maps Qt SQL only with the module.
+        if (QProcess::execute(QCoreApplication::applicationDirPath() + QStringLiteral("/zova_history_fill"),
+                              {path, QString::number(games)}) != 0)
+            return 1;
+        std::printf("filled %d games in %.1f s (%.1f MB)\n", games, clock.nsecsElapsed() / 1e9,
+                    QFileInfo(path).size() / 1e6);
+    }
 
     // Opening "Statistiques" from nothing: the module and the two libraries
     // loaded, the history read, the plots made and the window painted.
@@ -74,32 +85,46 @@ int main(int argc, char **argv)
     HistoryHost host;
     host.showModal = [](QDialog *w) { w->show(); };
     QString message;
-    clock.restart();
-    module->showStatistics(host, &message);
-    QDialog *window = module->statisticsWindow();
-    if (!window || !QTest::qWaitForWindowExposed(window)) {
-        std::fprintf(stderr, "the window did not show: %s\n", qPrintable(message));
+    // To the window: shown and painted; to complete: the figures read (on a
+    // thread of the module's) and drawn into it.
+    const auto open = [&](double *shownMs, double *completeMs) {
+        QElapsedTimer t;
+        t.start();
+        module->showStatistics(host, &message);
+        QDialog *window = module->statisticsWindow();
+        if (!window || !QTest::qWaitForWindowExposed(window))
+            return false;
+        *shownMs = t.nsecsElapsed() / 1e6;
+        if (!QTest::qWaitFor([window] { return window->property("filled").toBool(); }, 600000))
+            return false;
+        window->grab(); // every page drawn once
+        *completeMs = t.nsecsElapsed() / 1e6;
+        return true;
+    };
+    double firstShownMs = 0, firstCompleteMs = 0;
+    if (!open(&firstShownMs, &firstCompleteMs)) {
+        std::fprintf(stderr, "the window did not show or fill: %s\n", qPrintable(message));
         return 1;
     }
-    window->grab(); // every page drawn once
-    const double firstOpenMs = clock.nsecsElapsed() / 1e6;
     const double firstOpenCpu = CpuMs() - cpu0;
-    std::vector<double> reopen;
+    QDialog *window = module->statisticsWindow();
+    std::vector<double> reopenShown, reopenComplete;
     for (int i = 0; i < 5; ++i) {
         window->hide();
-        clock.restart();
-        module->showStatistics(host, &message);
-        if (!QTest::qWaitForWindowExposed(window)) {
+        double shown = 0, complete = 0;
+        if (!open(&shown, &complete)) {
             std::fprintf(stderr, "Statistiques was not shown again\n");
             return 1;
         }
-        window->grab();
-        reopen.push_back(clock.nsecsElapsed() / 1e6);
+        reopenShown.push_back(shown);
+        reopenComplete.push_back(complete);
     }
     window->hide();
-    std::printf("Statistiques with %d games: module load %.1f ms, first opening %.1f ms (total %.1f ms, "
-                "processor %.1f ms), later openings %.1f ms (median of 5)\n",
-                games, loadMs, firstOpenMs, loadMs + firstOpenMs, firstOpenCpu, Median(reopen));
+    std::printf("Statistiques with %d games: module load %.1f ms; first opening: window %.1f ms (with the load "
+                "%.1f ms), complete %.1f ms, processor %.1f ms; later openings (median of 5): window %.1f ms, "
+                "complete %.1f ms\n",
+                games, loadMs, firstShownMs, loadMs + firstShownMs, firstCompleteMs, firstOpenCpu,
+                Median(reopenShown), Median(reopenComplete));
 
     // Writing one game at the end of a game, into that history, with the
     // disk waited for as the game does.

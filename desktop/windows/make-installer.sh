@@ -44,7 +44,9 @@ files=$build/installer-files.nsh
 } >"$files"
 
 setup=$build/zova-$version-setup.exe
-makensis -V2 -DVERSION="$version" -DFILES="$files" -DOUTFILE="$setup" "$here/zova.nsi" >&2
+source=$(cd "$here/../.." && pwd)
+makensis -V2 -DVERSION="$version" -DFILES="$files" -DOUTFILE="$setup" \
+    -DICON="$source/desktop/icons/zova.ico" -DLICENCE="$source/LICENSE" "$here/zova.nsi" >&2
 
 zip=$build/zova-$version-win64.zip
 rm -f "$zip"

@@ -3,16 +3,22 @@
 ; The player's scores and setting (HKCU\Software\Zova_GASPERINDO) are never
 ; touched, neither here nor by the uninstaller.
 ;
-; makensis -DVERSION=1.1.0.0 -DFILES=<files.nsh> -DOUTFILE=<setup.exe> zova.nsi
+; makensis -DVERSION=1.1.0.0 -DFILES=<files.nsh> -DOUTFILE=<setup.exe>
+;          -DICON=<zova.ico> -DLICENCE=<LICENSE> zova.nsi
 ; files.nsh, made by make-installer.sh from the program's folder, defines the
 ; macros InstallFiles and UninstallFiles, so that the uninstaller removes
 ; exactly what was installed.
+;
+; Pages, in French: the licence, the folder, the copying, and a last page
+; whose ticked box "Lancer ZOVA" starts the game. The installer and the
+; uninstaller carry the game's die icon.
 
 ; A 64-bit installer for a 64-bit program: it also runs where Windows (or
 ; Wine) has no 32-bit subsystem.
 Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "${FILES}"
+!include "MUI2.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ZOVA"
 
@@ -23,8 +29,6 @@ RequestExecutionLevel admin
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
 
-LoadLanguageFile "${NSISDIR}\Contrib\Language files\French.nlf"
-
 VIProductVersion "${VERSION}"
 VIFileVersion "${VERSION}"
 VIAddVersionKey /LANG=1036 "ProductName" "ZOVA"
@@ -34,10 +38,18 @@ VIAddVersionKey /LANG=1036 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1036 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1036 "LegalCopyright" "GASPERINDO"
 
-Page directory
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_FINISHPAGE_RUN "$INSTDIR\zova.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Lancer ZOVA"
+!insertmacro MUI_PAGE_LICENSE "${LICENCE}"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+; After the pages: the language's texts are those of the pages above.
+!insertmacro MUI_LANGUAGE "French"
 
 Section
   SetRegView 64
@@ -67,4 +79,8 @@ Section "Uninstall"
   SetShellVarContext all
   Delete "$SMPROGRAMS\ZOVA.lnk"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; The player's own folder, where the program keeps a lock while saving and
+  ; the advice's table: gone only when nothing is left in it.
+  SetShellVarContext current
+  RMDir "$LOCALAPPDATA\GASPERINDO"
 SectionEnd

@@ -2,9 +2,11 @@
 
 #ifdef Q_OS_WIN
 
-// Windows: the running copy holds a named mutex, created without owning it;
-// the name existing already is what tells that a copy runs. The system drops
-// the name with the last handle, so a crashed copy leaves nothing behind.
+// Windows: the running copy holds a named mutex, created without owning it,
+// and a hidden window that answers requests to come forward. The name
+// existing already tells that a copy may run; the window tells that one does.
+// The system drops both with the process, so a crashed copy leaves nothing
+// behind.
 
 #include "platform/desktop/ForwardChannel.h"
 
@@ -15,6 +17,29 @@
 #include <windows.h>
 
 namespace zova {
+
+namespace {
+
+// Between looks for the running copy's window while it may still be making it.
+constexpr DWORD WindowLookMs = 25;
+
+// Whether a copy answers requests: its hidden window of that class exists.
+// A copy makes it right after the mutex, so one that started a moment ago is
+// given a little while.
+bool CopyAnswers(const QString &windowClass)
+{
+    const auto *name = reinterpret_cast<const wchar_t *>(windowClass.utf16());
+    const ULONGLONG until = GetTickCount64() + SingleInstance::ChannelCheckMs;
+    for (;;) {
+        if (FindWindowW(name, nullptr))
+            return true;
+        if (GetTickCount64() >= until)
+            return false;
+        Sleep(WindowLookMs);
+    }
+}
+
+} // namespace
 
 SingleInstance::SingleInstance(const QString &name, QObject *parent)
     : QObject(parent)
@@ -45,10 +70,15 @@ bool SingleInstance::tryRun()
     HANDLE mutex = CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t *>(m_name.utf16()));
     const DWORD error = GetLastError();
     if (mutex && error == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mutex);
-        return false;
-    }
-    if (!mutex) {
+        // Any program may name a mutex so: only a copy whose window answers
+        // refuses this one. The handle is kept when none does, so that the
+        // name stays taken for the next start while this copy runs.
+        if (CopyAnswers(MakeForwardChannel(m_name)->address())) {
+            CloseHandle(mutex);
+            return false;
+        }
+        m_problem = QStringLiteral("another program holds the mutex %1").arg(m_name);
+    } else if (!mutex) {
         // Another kind of object holds the name, or the session refuses it:
         // nothing says a copy runs, so this one starts (below, a copy that
         // answers on the channel still refuses it).

@@ -37,4 +37,9 @@ void MakeToolWindow(QWidget *window, QSize client)
     window->setFixedSize(client);
 }
 
+void FixFrame(QWidget *window)
+{
+    window->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+}
+
 } // namespace zova

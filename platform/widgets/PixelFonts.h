@@ -18,4 +18,10 @@ QFont NarrowFont(int pixels, bool bold = false);
 // and a client area of a fixed size.
 void MakeToolWindow(QWidget *window, QSize client);
 
+// A border that offers no resizing, for a window whose size never changes:
+// on Windows every top-level window otherwise gets a sizing frame, which the
+// window manager honours with corner drags and a maximise button. Elsewhere
+// the fixed size alone tells the window manager.
+void FixFrame(QWidget *window);
+
 } // namespace zova

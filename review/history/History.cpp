@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QStringList>
 #include <QVariant>
 
@@ -16,7 +17,7 @@
 namespace zova {
 namespace {
 
-const char *const Schema[] = {
+const char *const SchemaStatements[] = {
     "CREATE TABLE games(id INTEGER PRIMARY KEY, finished_at TEXT, score INTEGER, bonus INTEGER, expected_cost REAL)",
     "CREATE TABLE decisions(game_id INTEGER, turn INTEGER, step INTEGER, dice TEXT, action TEXT, best_value REAL, "
     "chosen_value REAL)",
@@ -27,40 +28,51 @@ const QStringList DecisionsColumns = {"game_id", "turn", "step", "dice", "action
 
 QString Native(const QString &path) { return QDir::toNativeSeparators(path); }
 
-QStringList Columns(QSqlDatabase &db, const QString &table, bool *ok)
+// SQLite's primary result codes, the low byte of the native code Qt gives.
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
+constexpr int SqliteIoError = 10;
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteFull = 13;
+constexpr int SqliteNotADatabase = 26;
+
+int PrimaryCode(const QSqlError &error)
 {
-    QSqlQuery q(db);
-    QStringList names;
-    *ok = q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-    while (*ok && q.next())
-        names << q.value(1).toString();
-    return names;
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code & 0xff : -1;
 }
 
-int ContractOfCaption(const QString &caption)
+bool Held(const QSqlError &error)
 {
-    static const QStringList captions = [] {
-        QStringList all;
-        for (int id = 1; id <= ContractCount; ++id)
-            all << QString::fromUtf8(ContractCaption(id));
-        return all;
-    }();
-    return int(captions.indexOf(caption)) + 1; // 0 when none
+    const int code = PrimaryCode(error);
+    return code == SqliteBusy || code == SqliteLocked;
 }
 
-// "5,4,6,2,6", read without making a string per die: a long history holds
-// a hundred thousand of these and more.
-bool ParseDice(QStringView text, Dice &dice)
+// A full disk shows as SQLITE_FULL, or as an I/O error when it is the shared
+// memory beside the file that cannot be sized: the free space tells.
+bool DiskFull(const QSqlError &error, const QString &path)
 {
-    if (text.size() != 9)
-        return false;
-    for (int i = 0; i < 5; ++i) {
-        const QChar c = text[2 * i];
-        if (c < QLatin1Char('1') || c > QLatin1Char('6') || (i < 4 && text[2 * i + 1] != QLatin1Char(',')))
-            return false;
-        dice[i] = c.unicode() - '0';
-    }
-    return true;
+    constexpr qint64 LittleRoom = 64 * 1024; // less than a log and its shared memory
+    const int code = PrimaryCode(error);
+    return code == SqliteFull
+        || (code == SqliteIoError
+            && QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable() < LittleRoom);
+}
+
+// Why a file that is left as it is could not be used, in the player's words.
+QString Cause(const QSqlError &error, const QString &path)
+{
+    if (Held(error))
+        return QStringLiteral("un autre programme le tient occupé");
+    if (DiskFull(error, path))
+        return QStringLiteral("le disque est plein");
+    return error.text();
+}
+
+QString Joined(const QString &first, const QString &then)
+{
+    return first.isEmpty() ? then : first + QLatin1Char('\n') + then;
 }
 
 } // namespace
@@ -113,31 +125,77 @@ bool History::openFile(QString *why)
     return true;
 }
 
-bool History::hasOurSchema(QString *why)
+History::Schema History::readSchema(QSqlError *error)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
-        *why = q.lastError().text();
-        return false;
-    }
+    // Only a file that was read and is no database of ours is set aside;
+    // one that could not be read (held, full disk, I/O) is left alone.
+    const auto unread = [&] {
+        *error = q.lastError();
+        const int code = PrimaryCode(*error);
+        return code == SqliteNotADatabase || code == SqliteCorrupt ? Schema::NotOurs : Schema::Unread;
+    };
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        return unread();
     QStringList tables;
     while (q.next())
         tables << q.value(0).toString();
-    tables.sort();
+    if (q.lastError().isValid())
+        return unread();
     if (tables.isEmpty())
-        return true; // a new file: the tables are made below
-    if (tables != QStringList{QStringLiteral("decisions"), QStringLiteral("games")}) {
-        *why = QStringLiteral("tables inconnues");
-        return false;
+        return Schema::Empty; // a new file: the tables are made by open()
+    // Ours when both tables hold at least our columns: what a later version
+    // adds (columns, tables, SQLite's own statistics) is kept and left alone.
+    const std::pair<QString, QStringList> ours[] = {{QStringLiteral("games"), GamesColumns},
+                                                    {QStringLiteral("decisions"), DecisionsColumns}};
+    for (const auto &[table, columns] : ours) {
+        if (!tables.contains(table))
+            return Schema::NotOurs;
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+            return unread();
+        QStringList names;
+        while (q.next())
+            names << q.value(1).toString();
+        if (q.lastError().isValid())
+            return unread();
+        for (const QString &column : columns)
+            if (!names.contains(column))
+                return Schema::NotOurs;
     }
-    bool ok1 = false, ok2 = false;
-    if (Columns(db, QStringLiteral("games"), &ok1) != GamesColumns
-        || Columns(db, QStringLiteral("decisions"), &ok2) != DecisionsColumns || !ok1 || !ok2) {
-        *why = QStringLiteral("colonnes inconnues");
-        return false;
+    return Schema::Ours;
+}
+
+void History::closeAfterFailure(const QSqlError &error)
+{
+    // Closed, so that what SQLite made beside the file for the failed
+    // operation (tens of kilobytes, on a disk that may be full) is given
+    // back. SQLite removes its log and shared memory itself when it can; a
+    // full disk may leave them, an empty log with its shared memory, which
+    // hold nothing. Not while another program holds the file: they are its.
+    close();
+    if (!Held(error)) {
+        const QFileInfo wal(m_path + QStringLiteral("-wal"));
+        if (wal.isFile() && wal.size() == 0) {
+            QFile::remove(m_path + QStringLiteral("-shm"));
+            QFile::remove(wal.filePath());
+        }
     }
-    return true;
+    dropEmptyFile();
+}
+
+void History::dropEmptyFile()
+{
+    // A file that holds nothing, with no log beside it that might, is what a
+    // failed first write leaves: it would only stand for a history.
+    const QFileInfo file(m_path);
+    const QFileInfo wal(m_path + QStringLiteral("-wal"));
+    if (file.isFile() && !file.isSymLink() && file.size() == 0 && !(wal.exists() && wal.size() > 0)) {
+        QFile::remove(m_path);
+        for (const QString &side : {QStringLiteral("-journal"), QStringLiteral("-wal")})
+            if (QFileInfo(m_path + side).isFile() && QFileInfo(m_path + side).size() == 0)
+                QFile::remove(m_path + side);
+    }
 }
 
 bool History::setAside(QString *message)
@@ -163,6 +221,48 @@ bool History::setAside(QString *message)
 
 bool History::open(QString *message)
 {
+    return open(message, QStringLiteral("L'historique des parties (%1) n'a pas pu être ouvert, il reste tel quel : %2"));
+}
+
+// A failure closes the database once the operation's queries are gone.
+bool History::open(QString *message, const QString &failedText)
+{
+    const bool ok = openNow(message, failedText);
+    settle();
+    return ok;
+}
+
+bool History::addGame(const GameRecord &record, const GameReview &review, const QDateTime &finishedAt,
+                      QString *message)
+{
+    const bool ok = addGameNow(record, review, finishedAt, message);
+    settle();
+    return ok;
+}
+
+bool History::read(HistoryFigures &figures, QString *message)
+{
+    const bool ok = readNow(figures, message);
+    settle();
+    return ok;
+}
+
+void History::failed(const QSqlError &error)
+{
+    m_failure = error;
+    m_failurePending = true;
+}
+
+void History::settle()
+{
+    if (m_failurePending) {
+        m_failurePending = false;
+        closeAfterFailure(m_failure);
+    }
+}
+
+bool History::openNow(QString *message, const QString &failedText)
+{
     if (m_open)
         return true;
     message->clear();
@@ -174,61 +274,79 @@ bool History::open(QString *message)
         *message = cannot.arg(Native(folder), QStringLiteral("dossier impossible à créer"));
         return false;
     }
-    if (file.exists() && !file.isFile()) {
-        *message = cannot.arg(Native(m_path), QStringLiteral("ce n'est pas un fichier"));
-        return false;
+    // SQLite opens the file and, beside it, its journal, log and shared
+    // memory: anything there but a plain file (a pipe would hold the game
+    // for ever) is not opened at all.
+    for (const QString &side : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QFileInfo at(m_path + side);
+        if (at.exists() && !at.isFile()) {
+            *message = cannot.arg(Native(at.filePath()), QStringLiteral("ce n'est pas un fichier"));
+            return false;
+        }
     }
     QString why;
     if (!openFile(&why)) {
         *message = cannot.arg(Native(m_path), why);
-        return false;
-    }
-    if (!hasOurSchema(&why)) {
-        if (!setAside(message) || !openFile(&why))
-            return false;
-    }
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")) || !q.next()) {
-        *message = cannot.arg(Native(m_path), q.lastError().text());
         close();
+        dropEmptyFile();
         return false;
     }
-    if (q.value(0).toInt() == 0) {
-        db.transaction();
-        for (const char *statement : Schema)
-            if (!q.exec(QString::fromLatin1(statement))) {
-                const QString error = q.lastError().text();
-                db.rollback();
-                *message = (message->isEmpty() ? QString() : *message + QLatin1Char('\n'))
-                    + cannot.arg(Native(m_path), error);
-                close();
-                return false;
-            }
-        if (!db.commit()) {
-            *message = cannot.arg(Native(m_path), db.lastError().text());
+    QSqlError error;
+    Schema schema = readSchema(&error);
+    if (schema == Schema::NotOurs) {
+        if (!setAside(message))
+            return false;
+        if (!openFile(&why)) {
+            *message = Joined(*message, cannot.arg(Native(m_path), why));
             close();
             return false;
         }
+        schema = readSchema(&error);
+    }
+    // Schema creation on an empty file is the first write; it may fail too.
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (schema == Schema::Empty) {
+        // Through queries, not QSqlDatabase::transaction(): their errors keep SQLite's code.
+        QSqlQuery q(db);
+        bool made = true;
+        for (const char *statement : {"BEGIN", SchemaStatements[0], SchemaStatements[1], "COMMIT"})
+            if (made && !q.exec(QString::fromLatin1(statement))) {
+                error = q.lastError();
+                made = false;
+            }
+        if (!made)
+            q.exec(QStringLiteral("ROLLBACK"));
+        schema = made ? Schema::Ours : Schema::Unread;
+    }
+    if (schema != Schema::Ours) {
+        // Held by another program, a full disk, an I/O error: the file stays
+        // as it is, and is tried again next time.
+        *message = Joined(*message, failedText.arg(Native(m_path), Cause(error, m_path)));
+        failed(error);
+        return false;
     }
     // Only a file known to be ours is switched to the write-ahead log: a game
     // is then one sequential append, still all or nothing, without waiting
     // for the disk twice per game.
+    QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     m_open = true;
     return true;
 }
 
-bool History::addGame(const GameRecord &record, const GameReview &review, const QDateTime &finishedAt,
-                      QString *message)
+bool History::addGameNow(const GameRecord &record, const GameReview &review, const QDateTime &finishedAt,
+                         QString *message)
 {
-    if (!m_open && !open(message))
+    const QString failedText = QStringLiteral("La partie n'a pas pu être ajoutée à l'historique (%1) : %2");
+    if (!m_open && !open(message, failedText))
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const QString failed = QStringLiteral("La partie n'a pas pu être ajoutée à l'historique (%1) : %2");
-    if (!db.transaction()) {
-        *message = failed.arg(Native(m_path), db.lastError().text());
+    // The transaction through a query, whose error keeps SQLite's code.
+    QSqlQuery transaction(db);
+    if (!transaction.exec(QStringLiteral("BEGIN"))) {
+        *message = failedText.arg(Native(m_path), Cause(transaction.lastError(), m_path));
+        failed(transaction.lastError());
         return false;
     }
     QSqlQuery game(db);
@@ -238,7 +356,7 @@ bool History::addGame(const GameRecord &record, const GameReview &review, const 
     game.addBindValue(record.bonus);
     game.addBindValue(review.totalCost);
     bool ok = game.exec();
-    QString error = game.lastError().text();
+    QSqlError error = game.lastError();
     const qlonglong id = game.lastInsertId().toLongLong();
 
     QSqlQuery decision(db);
@@ -256,57 +374,92 @@ bool History::addGame(const GameRecord &record, const GameReview &review, const 
         decision.addBindValue(d.valued ? QVariant(d.chosenValue) : QVariant(QMetaType(QMetaType::Double)));
         ok = decision.exec();
         if (!ok)
-            error = decision.lastError().text();
+            error = decision.lastError();
         else if (m_rowHook)
             m_rowHook();
     }
-    if (ok && !db.commit()) {
+    if (ok && !transaction.exec(QStringLiteral("COMMIT"))) {
         ok = false;
-        error = db.lastError().text();
+        error = transaction.lastError();
     }
     if (!ok) {
-        db.rollback();
-        *message = failed.arg(Native(m_path), error);
+        transaction.exec(QStringLiteral("ROLLBACK"));
+        *message = failedText.arg(Native(m_path), Cause(error, m_path));
+        failed(error);
     }
     return ok;
 }
 
-bool History::read(HistoryFigures &f, QString *message)
+bool History::readNow(HistoryFigures &f, QString *message)
 {
     f = HistoryFigures();
-    if (!m_open && !open(message))
+    const QString failedText = QStringLiteral("L'historique des parties (%1) n'a pas pu être lu : %2");
+    if (!m_open && !open(message, failedText))
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const QString failed = QStringLiteral("L'historique des parties (%1) n'a pas pu être lu : %2");
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT score, bonus, expected_cost FROM games ORDER BY id"))) {
-        *message = failed.arg(Native(m_path), q.lastError().text());
+    const auto fail = [&] {
+        *message = failedText.arg(Native(m_path), Cause(q.lastError(), m_path));
+        failed(q.lastError());
+        f = HistoryFigures();
         return false;
-    }
-    std::vector<double> costs;
-    long bonuses = 0;
+    };
+    // The games, summed up by SQLite a score at a time: a long history is
+    // read in a few hundred rows, not one row per game.
+    const int highest = HighestScore();
+    f.scoreCounts.assign(highest + 1, 0);
+    if (!q.exec(QStringLiteral("SELECT score, count(*), sum(bonus > 0), total(expected_cost) FROM games "
+                               "GROUP BY score")))
+        return fail();
+    qint64 games = 0, inRange = 0, bonuses = 0;
     double sum = 0, costSum = 0;
     while (q.next()) {
-        const int score = q.value(0).toInt();
-        f.scores.push_back(score);
-        sum += score;
-        bonuses += q.value(1).toInt() > 0 ? 1 : 0;
-        costs.push_back(q.value(2).toDouble());
-        costSum += costs.back();
+        const qint64 n = q.value(1).toLongLong();
+        games += n;
+        bonuses += q.value(2).toLongLong();
+        costSum += q.value(3).toDouble();
+        // A score is checked before it counts anywhere: one edited by hand
+        // (text, 10^9, negative) is no game's score.
+        bool whole = false;
+        const qint64 score = q.value(0).toLongLong(&whole);
+        if (!whole || q.value(0).typeId() != QMetaType::LongLong || score < 0 || score > highest) {
+            f.outOfRange += int(n);
+            continue;
+        }
+        f.scoreCounts[score] += int(n);
+        inRange += n;
+        sum += double(score) * n;
+        f.best = std::max(f.best, int(score));
     }
-    f.games = int(f.scores.size());
-    if (f.games == 0)
+    if (q.lastError().isValid())
+        return fail();
+    f.games = int(games);
+    if (games == 0)
         return true;
-    f.mean = sum / f.games;
-    f.best = *std::max_element(f.scores.begin(), f.scores.end());
-    std::vector<int> sorted = f.scores;
-    std::sort(sorted.begin(), sorted.end());
-    f.median = f.games % 2 ? sorted[f.games / 2] : (sorted[f.games / 2 - 1] + sorted[f.games / 2]) / 2.0;
-    f.bonusShare = double(bonuses) / f.games;
-    f.meanCost = costSum / f.games;
-    const int recent = std::min<int>(50, int(costs.size()));
-    f.recentCosts.assign(costs.end() - recent, costs.end());
+    if (inRange > 0) {
+        f.mean = sum / inRange;
+        // The median from the counts: the middle game, or the two middle ones.
+        const auto nth = [&](qint64 k) {
+            qint64 seen = 0;
+            for (int s = 0; s <= highest; ++s)
+                if ((seen += f.scoreCounts[s]) > k)
+                    return s;
+            return highest;
+        };
+        f.median = inRange % 2 ? nth(inRange / 2) : (nth(inRange / 2 - 1) + nth(inRange / 2)) / 2.0;
+    }
+    f.bonusShare = double(bonuses) / games;
+    f.meanCost = costSum / games;
+
+    if (!q.exec(QStringLiteral("SELECT expected_cost FROM (SELECT id, expected_cost FROM games ORDER BY id DESC "
+                               "LIMIT 50) ORDER BY id")))
+        return fail();
+    while (q.next())
+        f.recentCosts.push_back(q.value(0).toDouble());
+    if (q.lastError().isValid())
+        return fail();
+    const int recent = int(f.recentCosts.size());
     double rs = 0, xs = 0, xx = 0, xy = 0;
     for (int i = 0; i < recent; ++i) {
         rs += f.recentCosts[i];
@@ -314,30 +467,53 @@ bool History::read(HistoryFigures &f, QString *message)
         xx += double(i) * i;
         xy += i * f.recentCosts[i];
     }
-    f.recentCost = rs / recent;
+    f.recentCost = recent ? rs / recent : 0;
     const double spread = recent * xx - xs * xs;
     f.costTrend = spread > 0 ? (recent * xy - xs * rs) / spread : 0;
 
-    // The points of each contract come from its dice.
+    // The points of each contract come from its dice. SQLite hands over one
+    // whole number per choice, the contract's number then its five dice
+    // (11 and 5,5,5,5,5 give 1155555), which a long history reads much faster
+    // than two texts; a part of the file at a time, so that a read can stop.
+    QString contractOf = QStringLiteral("CASE action");
+    for (int id = 1; id <= ContractCount; ++id)
+        contractOf += QStringLiteral(" WHEN '%1' THEN %2").arg(QString::fromUtf8(ContractCaption(id))).arg(id);
+    contractOf += QStringLiteral(" ELSE 0 END");
+    if (!q.exec(QStringLiteral("SELECT min(rowid), max(rowid) FROM decisions")) || !q.next())
+        return fail();
+    const qint64 first = q.value(0).toLongLong(), last = q.value(1).toLongLong();
+    constexpr qint64 Part = 4'000'000;
     std::array<double, ContractCount + 1> points{};
-    if (!q.exec(QStringLiteral("SELECT dice, action FROM decisions WHERE step = 3"))) {
-        *message = failed.arg(Native(m_path), q.lastError().text());
-        return false;
-    }
-    QString lastCaption;
-    int lastId = 0;
-    while (q.next()) {
-        const QString caption = q.value(1).toString();
-        if (caption != lastCaption) {
-            lastCaption = caption;
-            lastId = ContractOfCaption(caption);
+    for (qint64 from = first; from <= last; from += Part) {
+        if (m_stop && *m_stop) {
+            message->clear();
+            f = HistoryFigures();
+            return false;
         }
-        Dice dice{};
-        if (!lastId || !ParseDice(q.value(0).toString(), dice))
-            continue;
-        const int p = ContractPoints(dice, lastId);
-        points[lastId] += p;
-        f.zeroCount[lastId] += p == 0 ? 1 : 0;
+        q.prepare(QStringLiteral("SELECT %1 * 100000 + CAST(replace(dice, ',', '') AS INTEGER) FROM decisions "
+                                 "WHERE rowid BETWEEN ? AND ? AND step = 3 AND length(dice) = 9")
+                      .arg(contractOf));
+        q.addBindValue(from);
+        q.addBindValue(from + Part - 1);
+        if (!q.exec())
+            return fail();
+        while (q.next()) {
+            const qint64 code = q.value(0).toLongLong();
+            const int id = int(code / 100000);
+            Dice dice{};
+            bool valid = id >= 1 && id <= ContractCount;
+            for (int i = 4, rest = int(code % 100000); i >= 0; --i, rest /= 10) {
+                dice[i] = rest % 10;
+                valid = valid && dice[i] >= 1 && dice[i] <= 6;
+            }
+            if (!valid)
+                continue; // not a choice of five dice: edited by hand
+            const int p = ContractPoints(dice, id);
+            points[id] += p;
+            f.zeroCount[id] += p == 0 ? 1 : 0;
+        }
+        if (q.lastError().isValid())
+            return fail();
     }
     for (int id = 1; id <= ContractCount; ++id)
         f.contractMean[id] = points[id] / f.games;

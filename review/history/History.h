@@ -1,15 +1,19 @@
 #pragma once
 // The history database: one row per finished game in `games`, one per
 // decision in `decisions`, each game written in one transaction. A file that
-// is not such a database is set aside under another name and a new one
-// begun; a folder that cannot be written leaves the game without history.
+// is read and found not to be such a database is set aside under another
+// name and a new one begun; a file that cannot be read for now (held by
+// another program, a full disk) is left as it is, and so is a folder that
+// cannot be written: the game then goes on without history.
 
 #include "engine/Review.h"
 
 #include <QDateTime>
+#include <QSqlError>
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -20,14 +24,16 @@ struct HistoryFigures {
     int games = 0;
     double mean = 0;
     double median = 0;
-    int best = 0;
+    int best = 0;                                        // mean, median, best: of the games in range
     double bonusShare = 0;                               // games with the bonus
     std::array<int, ContractCount + 1> zeroCount{};     // by contract: games it scored 0
     std::array<double, ContractCount + 1> contractMean{}; // by contract: mean points
     double meanCost = 0;                                 // expected cost per game
     double recentCost = 0;                               // the same over the last 50 games
     double costTrend = 0;                                // points per game over the last 50 (least squares)
-    std::vector<int> scores;                             // every final score, oldest first
+    std::vector<int> scoreCounts;                        // games by final score, 0 to HighestScore()
+    int outOfRange = 0;                                  // games whose stored score no game can make,
+                                                         // left out of the score figures
     std::vector<double> recentCosts;                     // the last 50, oldest first
 };
 
@@ -43,13 +49,19 @@ public:
 
     // Opens the database, making it when missing. A damaged or foreign file
     // is renamed aside and a new one made; `message` then tells where it went.
+    // A file held by another program, or one that a full disk or an I/O error
+    // keeps from being read, is left untouched: false, with the cause.
     bool open(QString *message);
     bool isOpen() const { return m_open; }
     void close();
 
-    // One game, all or nothing.
+    // One game, all or nothing. A failed write closes the database, so that
+    // what SQLite made beside it for the write is given back.
     bool addGame(const GameRecord &record, const GameReview &review, const QDateTime &finishedAt, QString *message);
     bool read(HistoryFigures &figures, QString *message);
+    // Set while another thread reads: a read in progress gives up between
+    // two parts of the file (false, with no message) once it holds true.
+    void setStop(const std::atomic<bool> *stop) { m_stop = stop; }
 
     QString path() const { return m_path; }
     // Runs after each decision row is written, inside the game's transaction
@@ -58,14 +70,26 @@ public:
     QString connectionName() const { return m_connection; }
 
 private:
+    bool open(QString *message, const QString &failedText);
+    bool openNow(QString *message, const QString &failedText);
+    bool addGameNow(const GameRecord &record, const GameReview &review, const QDateTime &finishedAt, QString *message);
+    bool readNow(HistoryFigures &figures, QString *message);
+    void failed(const QSqlError &error);
+    void settle();
     bool openFile(QString *why);
-    bool hasOurSchema(QString *why);
+    enum class Schema { Ours, Empty, NotOurs, Unread };
+    Schema readSchema(QSqlError *error);
+    void closeAfterFailure(const QSqlError &error);
+    void dropEmptyFile();
     bool setAside(QString *message);
 
     QString m_path;
     QString m_connection;
     bool m_open = false;
     std::function<void()> m_rowHook;
+    const std::atomic<bool> *m_stop = nullptr;
+    QSqlError m_failure;
+    bool m_failurePending = false;
 };
 
 } // namespace zova

@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -23,7 +25,13 @@ std::unique_ptr<History> &Store()
     return *store;
 }
 
-void CloseStore() { Store().reset(); }
+void StopReading();
+
+void CloseStore()
+{
+    StopReading();
+    Store().reset();
+}
 
 QPointer<TForm6> &Window()
 {
@@ -65,19 +73,86 @@ bool KeepGame(const GameRecord &record, const GameReview &review, QString *messa
     return ok;
 }
 
+// The figures are summed up on a thread of their own, with a connection of
+// its own: a long history takes seconds, and the board and the window answer
+// meanwhile. One reading at a time; one asked for during it follows it.
+struct Reading {
+    QThread *thread = nullptr;
+    std::atomic<bool> stop{false};
+    bool again = false;
+};
+
+Reading &Reader()
+{
+    static auto *reading = new Reading;
+    return *reading;
+}
+
+void StopReading()
+{
+    Reading &r = Reader();
+    r.stop = true;
+    if (r.thread) {
+        r.thread->wait();
+        delete r.thread;
+        r.thread = nullptr;
+    }
+}
+
+void Read();
+
+void Done(const HistoryFigures &figures, const QString &message)
+{
+    Reading &r = Reader();
+    if (!r.thread)
+        return; // stopped: the program is ending
+    r.thread->wait();
+    delete r.thread;
+    r.thread = nullptr;
+    if (r.again) {
+        r.again = false;
+        Read();
+        return;
+    }
+    if (Window())
+        Window()->setFigures(figures, message);
+}
+
+void Read()
+{
+    Reading &r = Reader();
+    if (r.thread) {
+        r.again = true;
+        return;
+    }
+    r.stop = false;
+    r.thread = QThread::create([path = Store()->path()] {
+        HistoryFigures figures;
+        QString message;
+        {
+            History reader(path);
+            reader.setStop(&Reader().stop);
+            reader.read(figures, &message);
+        }
+        QMetaObject::invokeMethod(qApp, [figures, message] { Done(figures, message); }, Qt::QueuedConnection);
+    });
+    r.thread->start(QThread::LowPriority);
+}
+
 bool ShowStatistics(const HistoryHost &host, QString *message)
 {
     message->clear();
-    HistoryFigures figures;
-    bool ok = Opened(message);
-    QString why;
-    if (ok && !Store()->read(figures, &why)) {
-        *message = why;
-        ok = false;
-    }
+    // What keeps the file from being opened is answered at once; the
+    // figures follow into the window already shown.
+    const bool ok = Opened(message);
     if (!Window())
         Window() = new TForm6(host);
-    Window()->setFigures(figures);
+    if (ok) {
+        Window()->setReading();
+        Read();
+    } else {
+        Window()->setFigures(HistoryFigures());
+    }
     if (host.showModal)
         host.showModal(Window());
     return ok;
@@ -87,6 +162,7 @@ QDialog *StatisticsWindow() { return Window(); }
 
 void Shutdown()
 {
+    StopReading();
     delete Window();
     Store().reset();
 }

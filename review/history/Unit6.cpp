@@ -3,11 +3,14 @@
 #include "platform/widgets/PixelFonts.h"
 #include "review/ReviewLook.h"
 
+#include <QAccessibleWidget>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QChartView>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -49,8 +53,13 @@ using namespace zova::review;
 // The optimal player, in every plot.
 const QColor Cyan(0, 255, 255);
 
-QString Decimal(double v, int digits = 1) { return QLocale(QLocale::French).toString(v, 'f', digits); }
 
+// "Full (3 valeurs identiques+2 valeurs identiques) : vous 20,5, optimal 23,1"
+QString ContractFigures(int id, double mean)
+{
+    return QStringLiteral("%1 : vous %2, optimal %3")
+        .arg(QString::fromUtf8(ContractCaption(id)), Decimal(mean), Decimal(OptimalContractMean[id]));
+}
 
 QChart *NewChart(const QString &title)
 {
@@ -64,6 +73,9 @@ QChart *NewChart(const QString &title)
     chart->legend()->setFont(NarrowFont(13));
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setAnimationOptions(QChart::NoAnimation);
+    // The page is the frame: the plot takes its width, for the contracts' names.
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setMargins(QMargins(4, 4, 8, 4));
     return chart;
 }
 
@@ -75,6 +87,29 @@ void StyleAxis(QAbstractAxis *axis)
     axis->setGridLineColor(QColor(0, 0, 192));
     axis->setTitleBrush(Grey);
     axis->setTitleFont(NarrowFont(12));
+}
+
+// A page of the tabs. Fusion lays the page over the bottom row of the
+// frame's light inner line, which then stops at the sides with nothing
+// joining them: the page's ground ends one row short of it.
+QWidget *InFrame(QWidget *content)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 1);
+    layout->addWidget(content);
+    return page;
+}
+
+// Qt reads the tabs' stack of pages as a "layered pane", which a screen
+// reader says on the way into a page; as a plain grouping it says nothing.
+QAccessibleInterface *PagesAccessible(const QString &key, QObject *object)
+{
+    QObject *tabs = object->parent();
+    if (key == QLatin1String("QStackedWidget") && tabs && tabs->objectName() == QLatin1String("PageControl1")
+        && qobject_cast<QWidget *>(tabs)->window()->objectName() == QLatin1String("Form6"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Client);
+    return nullptr;
 }
 
 QChartView *NewView(QChart *chart, const QString &name, QWidget *parent)
@@ -92,23 +127,26 @@ QChartView *NewView(QChart *chart, const QString &name, QWidget *parent)
 TForm6::TForm6(const HistoryHost &host, QWidget *parent) : QDialog(parent), m_host(host)
 {
     setObjectName(QStringLiteral("Form6"));
+    QAccessible::installFactory(PagesAccessible);
     setWindowTitle(QStringLiteral("ZOVA - Statistiques"));
     MakeToolWindow(this, QSize(720, 560));
     Paint(this, Grey);
     setFont(NarrowFont(13));
+
+    // The figures in words head the window, outside the pages, as Bilan's
+    // do: a screen reader reads them with the window's title when it opens.
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(NarrowFont(15, true));
+    Label1->setWordWrap(true);
+    Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Paint(Label1, Yellow);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
     auto *summary = new QWidget;
     Paint(summary, Grey);
-    Label1 = new QLabel(summary);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(NarrowFont(15, true));
-    Label1->setWordWrap(true);
-    Label1->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    Label1->setFocusPolicy(Qt::StrongFocus); // a screen reader reads it when it has the focus
-    Paint(Label1, Yellow);
     StringGrid1 = new QTableWidget(ContractCount, 4, summary);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setAccessibleName(QStringLiteral("Contrats"));
@@ -116,26 +154,29 @@ TForm6::TForm6(const HistoryHost &host, QWidget *parent) : QDialog(parent), m_ho
                                             QStringLiteral("Vos points en moyenne"),
                                             QStringLiteral("Joueur optimal")});
     StringGrid1->verticalHeader()->hide();
+    // Rows of one line: the thirteen contracts in view at once.
+    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->setTabKeyNavigation(false);
     StringGrid1->setAlternatingRowColors(true);
+    // The contracts' whole names set the first column; the figures share the rest.
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    StringGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     Paint(StringGrid1, ContractBlue);
     auto *summaryLayout = new QVBoxLayout(summary);
-    summaryLayout->addWidget(Label1);
     summaryLayout->addWidget(StringGrid1, 1);
-    PageControl1->addTab(summary, QStringLiteral("&Résumé"));
+    PageControl1->addTab(InFrame(summary), QStringLiteral("&Résumé"));
 
     auto *scores = NewChart(QStringLiteral("Vos scores finals"));
     Chart1 = NewView(scores, QStringLiteral("Répartition des scores finals"), PageControl1);
     Chart1->setObjectName(QStringLiteral("Chart1"));
-    PageControl1->addTab(Chart1, QStringLiteral("S&cores"));
+    PageControl1->addTab(InFrame(Chart1), QStringLiteral("S&cores"));
     auto *contracts = NewChart(QStringLiteral("Points moyens par contrat"));
     Chart2 = NewView(contracts, QStringLiteral("Points moyens par contrat"), PageControl1);
     Chart2->setObjectName(QStringLiteral("Chart2"));
-    PageControl1->addTab(Chart2, QStringLiteral("C&ontrats"));
+    PageControl1->addTab(InFrame(Chart2), QStringLiteral("C&ontrats"));
 
     Button1 = new QPushButton(QStringLiteral("&Fermer"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -143,39 +184,62 @@ TForm6::TForm6(const HistoryHost &host, QWidget *parent) : QDialog(parent), m_ho
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(Label1);
     layout->addWidget(PageControl1, 1);
     layout->addWidget(Button1, 0, Qt::AlignRight);
 
-    for (QWidget *w : {static_cast<QWidget *>(PageControl1), static_cast<QWidget *>(Label1),
-                       static_cast<QWidget *>(StringGrid1), static_cast<QWidget *>(Button1)})
+    for (QWidget *w : {static_cast<QWidget *>(PageControl1), static_cast<QWidget *>(StringGrid1),
+                       static_cast<QWidget *>(Button1)})
         w->installEventFilter(this);
     PageControl1->tabBar()->installEventFilter(this);
 }
 
-void TForm6::setFigures(const HistoryFigures &f)
+void TForm6::setReading()
+{
+    Label1->setText(QStringLiteral("Lecture de l'historique…"));
+    Label1->setAccessibleName(Label1->text());
+    m_filled = false;
+    emit filledChanged(false);
+}
+
+void TForm6::setFigures(const HistoryFigures &f, const QString &failure)
 {
     QStringList lines;
+    if (!failure.isEmpty())
+        lines << failure;
     lines << QStringLiteral("Parties jouées : %1").arg(f.games);
     if (f.games > 0) {
         lines << QStringLiteral("Moyenne : %1    Médiane : %2    Meilleur : %3")
                      .arg(Decimal(f.mean), Decimal(f.median), QString::number(f.best));
         lines << QStringLiteral("Joueur optimal : %1 en moyenne").arg(Decimal(OptimalMean));
         lines << QStringLiteral("Bonus obtenu : %1 % des parties").arg(Decimal(100 * f.bonusShare));
-        lines << QStringLiteral("Coût moyen par partie : %1 points").arg(Decimal(f.meanCost));
-        const QString trend = f.costTrend < -0.005 ? QStringLiteral("en baisse de %1 point par partie").arg(Decimal(-f.costTrend, 2))
-            : f.costTrend > 0.005 ? QStringLiteral("en hausse de %1 point par partie").arg(Decimal(f.costTrend, 2))
-                                  : QStringLiteral("stable");
-        const QString recent = f.recentCosts.size() == 1
-            ? QStringLiteral("Sur la dernière partie")
-            : QStringLiteral("Sur les %1 dernières parties").arg(f.recentCosts.size());
-        lines << QStringLiteral("%1 : %2 points, %3").arg(recent, Decimal(f.recentCost), trend);
+        lines << QStringLiteral("Coût moyen par partie : %1").arg(Points(f.meanCost));
+        if (f.recentCosts.size() == 1) {
+            lines << QStringLiteral("Sur la dernière partie : %1").arg(Points(f.recentCost));
+        } else {
+            // A change too small to show at one decimal is no change.
+            const QString trend = f.costTrend <= -0.05 ? QStringLiteral("en baisse de %1 par partie").arg(Points(-f.costTrend))
+                : f.costTrend >= 0.05 ? QStringLiteral("en hausse de %1 par partie").arg(Points(f.costTrend))
+                                      : QStringLiteral("stable");
+            lines << QStringLiteral("Sur les %1 dernières parties : %2, %3")
+                         .arg(f.recentCosts.size())
+                         .arg(Points(f.recentCost), trend);
+        }
     } else {
         lines << QStringLiteral("Aucune partie terminée dans l'historique.");
     }
+    if (f.outOfRange > 0)
+        lines << (f.outOfRange == 1
+                      ? QStringLiteral("%1 partie au score impossible (hors de 0 à %2) n'est pas comptée dans les scores.")
+                      : QStringLiteral("%1 parties au score impossible (hors de 0 à %2) ne sont pas comptées dans "
+                                       "les scores."))
+                     .arg(f.outOfRange)
+                     .arg(HighestScore());
     Label1->setText(lines.join(QLatin1Char('\n')));
     Label1->setAccessibleName(lines.join(QStringLiteral(". ")));
 
-    for (int id = 1; id <= ContractCount; ++id) {
+    for (int row = 0; row < ContractCount; ++row) {
+        const int id = BoardOrder[row];
         const QString zero = QStringLiteral("%1 (%2 %, optimal %3 %)")
                                  .arg(f.zeroCount[id])
                                  .arg(Decimal(f.games ? 100.0 * f.zeroCount[id] / f.games : 0))
@@ -189,7 +253,7 @@ void TForm6::setFigures(const HistoryFigures &f)
             item->setData(Qt::AccessibleDescriptionRole, spoken);
             if (c > 0)
                 item->setTextAlignment(Qt::AlignCenter);
-            StringGrid1->setItem(id - 1, c, item);
+            StringGrid1->setItem(row, c, item);
         }
     }
 
@@ -198,11 +262,13 @@ void TForm6::setFigures(const HistoryFigures &f)
     scores->removeAllSeries();
     for (QAbstractAxis *a : scores->axes())
         scores->removeAxis(a);
+    // The bins cover the scores a game can make (checked when read), so
+    // their count is bounded whatever the file holds.
     constexpr int Step = 10;
-    const int top = std::max(f.best, 300) / Step * Step + Step;
+    const int top = std::min(std::max(f.best, 300), HighestScore()) / Step * Step + Step;
     std::vector<int> bins(top / Step + 1, 0);
-    for (int s : f.scores)
-        ++bins[std::clamp(s, 0, top) / Step];
+    for (int s = 0; s < int(f.scoreCounts.size()) && s <= top; ++s)
+        bins[s / Step] += f.scoreCounts[s];
     const int highest = bins.empty() ? 0 : *std::max_element(bins.begin(), bins.end());
     auto *outline = new QLineSeries;
     outline->setName(QStringLiteral("Vos parties"));
@@ -258,7 +324,7 @@ void TForm6::setFigures(const HistoryFigures &f)
     best->setColor(Cyan);
     QStringList names;
     double most = 1;
-    for (int id = 1; id <= ContractCount; ++id) {
+    for (int id : BoardOrder) {
         *mine << f.contractMean[id];
         *best << OptimalContractMean[id];
         names << ShortContractName(id);
@@ -270,8 +336,12 @@ void TForm6::setFigures(const HistoryFigures &f)
     contracts->addSeries(bars);
     auto *categories = new QBarCategoryAxis;
     categories->append(names);
+    // Ticks every 10 points from 0, the top one above the highest bar.
     auto *points = new QValueAxis;
-    points->setRange(0, std::ceil(most / 5) * 5);
+    points->setRange(0, std::ceil(most / 10) * 10);
+    points->setTickType(QValueAxis::TicksDynamic);
+    points->setTickAnchor(0);
+    points->setTickInterval(10);
     points->setLabelFormat(QStringLiteral("%d"));
     points->setTitleText(QStringLiteral("points"));
     StyleAxis(categories);
@@ -280,11 +350,25 @@ void TForm6::setFigures(const HistoryFigures &f)
     contracts->addAxis(points, Qt::AlignLeft);
     bars->attachAxis(categories);
     bars->attachAxis(points);
+    // The axis has the short names; the whole ones are heard and shown over a bar.
     QStringList spokenContracts;
-    for (int id = 1; id <= ContractCount; ++id)
-        spokenContracts << QStringLiteral("%1 : vous %2, optimal %3")
-                               .arg(ShortContractName(id), Decimal(f.contractMean[id]), Decimal(OptimalContractMean[id]));
+    for (int id : BoardOrder)
+        spokenContracts << ContractFigures(id, f.contractMean[id]);
     Chart2->setAccessibleDescription(spokenContracts.join(QStringLiteral(" ; ")));
+    const std::array<double, ContractCount + 1> means = f.contractMean;
+    connect(bars, &QBarSeries::hovered, Chart2, [means](bool on, int index) {
+        if (!on || index < 0 || index >= ContractCount)
+            QToolTip::hideText();
+        else
+            QToolTip::showText(QCursor::pos(), ContractFigures(BoardOrder[index], means[BoardOrder[index]]));
+    });
+    m_filled = true;
+    emit filledChanged(true);
+}
+
+TForm6::~TForm6()
+{
+    QAccessible::removeFactory(PagesAccessible);
 }
 
 bool TForm6::FormKeyPress(QKeyEvent *event)

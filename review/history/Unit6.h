@@ -16,10 +16,17 @@ class QPushButton;
 
 class TForm6 : public QDialog {
     Q_OBJECT
+    // False while the history is being read, the figures shown still the last ones.
+    Q_PROPERTY(bool filled READ isFilled NOTIFY filledChanged)
 public:
     explicit TForm6(const zova::HistoryHost &host, QWidget *parent = nullptr);
+    ~TForm6() override;
 
-    void setFigures(const zova::HistoryFigures &figures);
+    // `failure`, when set, says why the history could not be read.
+    void setFigures(const zova::HistoryFigures &figures, const QString &failure = QString());
+    // Shown at once while the figures are read.
+    void setReading();
+    bool isFilled() const { return m_filled; }
 
     bool FormKeyPress(QKeyEvent *event);
 
@@ -30,12 +37,16 @@ public:
     QWidget *Chart2 = nullptr;           // points per contract
     QPushButton *Button1 = nullptr;      // "&Fermer"
 
+signals:
+    void filledChanged(bool filled);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     zova::HistoryHost m_host;
+    bool m_filled = false;
 };
 
 namespace zova {

@@ -116,6 +116,7 @@ private slots:
     void everyHandMatchesSortedClassification();
     void scoreContract_data();
     void scoreContract();
+    void highestScore();
 };
 
 void ContractsTest::pointsOfEveryContract_data()
@@ -216,6 +217,14 @@ void ContractsTest::everyHandMatchesSortedClassification()
                                      .arg(ContractName(id), Join(dice)).arg(got).arg(expected)));
         }
     }
+}
+
+// Worked by hand: Un to Six at five dice each (5 + 10 + ... + 30 = 105), the
+// bonus 30, Triple of sixes 18, Carré of sixes 24, Full 25, the suites 30
+// and 40, Zova 50, Chance of five sixes 30.
+void ContractsTest::highestScore()
+{
+    QCOMPARE(HighestScore(), 105 + 30 + 18 + 24 + 25 + 30 + 40 + 50 + 30);
 }
 
 void ContractsTest::scoreContract_data()

@@ -148,6 +148,25 @@ private slots:
         QCOMPARE(inDice.filter(QStringLiteral("dé n°1"), Qt::CaseInsensitive).size(), 2); // picture and hold box
     }
 
+    // "Nouveau" clears the dice on screen: their names lose the last game's
+    // values with the pictures, mid-turn and with a die held.
+    void diceNamesClearedByNewGame()
+    {
+        throwDice({1, 2, 3, 4, 6});
+        form->ImageClick(2);
+        form->New1Click();
+        for (int i = 1; i <= 5; ++i) {
+            QCOMPARE(Iface(w<QLabel>(qPrintable(QStringLiteral("Image%1").arg(i))))->text(QAccessible::Name),
+                     QStringLiteral("Dé n°%1 : pas encore lancé").arg(i));
+            QCOMPARE(Iface(w<QCheckBox>(qPrintable(QStringLiteral("CheckBox%1").arg(i))))->text(QAccessible::Name),
+                     QStringLiteral("Garder le dé n°%1").arg(i));
+        }
+        // The next throw names them again.
+        throwDice({6, 5, 4, 3, 2});
+        QCOMPARE(Iface(w<QLabel>("Image1"))->text(QAccessible::Name), QStringLiteral("Dé n°1 : 6"));
+        QCOMPARE(Iface(w<QCheckBox>("CheckBox5"))->text(QAccessible::Name), QStringLiteral("Garder le dé n°5 : 2"));
+    }
+
     // Before any throw the hold boxes have no value to say.
     void holdBoxesBeforeAThrow()
     {

@@ -7,6 +7,7 @@
 
 #include "main/Advice.h"
 #include "main/StrategyCache.h"
+#include "main/StrategyTable.h"
 #include "main/Unit1.h"
 #include "platform/desktop/Announcer.h"
 #include "platform/store/UserStore.h"
@@ -119,6 +120,36 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
     void cleanup() { form.reset(); }
+
+    // One table for the run: "Conseils" and the review asking at the same
+    // moment, with no cache present, get it built once and hold the same copy;
+    // a later opening reads nothing again. First of the cases, so that nothing
+    // has read the table before it.
+    void oneTableForTheRun()
+    {
+        StrategyTable *shared = StrategyTable::instance();
+        QCOMPARE(shared->loads(), 0);
+        QVERIFY(!QFile::exists(StrategyCachePath()));
+        item()->trigger();            // Conseils
+        shared->request();            // a review, as "Bilan" and the history ask
+        QVERIFY(item()->text().contains(QStringLiteral("préparation")));
+        waitReady();
+        QVERIFY(shared->table());
+        QCOMPARE(board()->table(), shared->table());
+        QCOMPARE(shared->loads(), 1);
+        QVERIFY(QFile::exists(StrategyCachePath())); // built, then kept
+
+        // A new board with the advice on takes the same table at once.
+        form = std::make_unique<TForm1>();
+        form->LoadConfig();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        waitReady();
+        QCOMPARE(board()->table(), shared->table());
+        QCOMPARE(item()->text(), QStringLiteral("&Conseils"));
+        shared->request();
+        QCOMPARE(shared->loads(), 1);
+    }
 
     void damagedCacheIsNotUsed_data()
     {

@@ -29,6 +29,7 @@ def walk(acc, depth=0, out=None):
             "enabled": states.contains(pyatspi.STATE_ENABLED),
             "showing": states.contains(pyatspi.STATE_SHOWING),
             "focused": states.contains(pyatspi.STATE_FOCUSED),
+            "selected": states.contains(pyatspi.STATE_SELECTED),
         })
         for i in range(acc.childCount):
             child = acc.getChildAtIndex(i)

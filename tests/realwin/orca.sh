@@ -7,8 +7,8 @@
 # is kept beside it). The game is started before Orca, with accessibility off,
 # as on a desktop where the screen reader is switched on later: it must join
 # the bus by itself. Then, from the keyboard: a throw, a hold box, a row while
-# choosing, a fill, Esc and the restore from the notification area, and the
-# scores window at the end of the game. What was said at each moment goes to
+# choosing, a fill, Esc and the restore from the notification area, the
+# scores window at the end of the game, and "Statistiques" opened after it. What was said at each moment goes to
 # $RW_ARTIFACTS/orca-said.txt.
 source "$(dirname "$0")/lib.sh"
 
@@ -174,4 +174,28 @@ expect "after the restore of the scores window" 'Votre nom'
 rw_activate "$scores"
 xdotool key Return Return
 rw_wait 10 "the scores window to close" rw_not rw_viewable "$scores"
+
+# "Statistiques": its figures are said as it opens, after the title and
+# before the pages' tabs, which have the focus; Tab then reaches the
+# contracts' table through nothing a screen reader names.
+# The "?" menu is opened by a click on its title: with Orca running, Alt+O
+# from xdotool reached Orca ("left alt") but opened no menu.
+rw_activate "$main"
+read -r mx my mw mh < <(rw_geometry "$main")
+set_mark
+opened=$mark
+xdotool mousemove "$((mx + 63))" "$((my + (mh - RW_CLIENT_H) / 2))" click 1
+rw_wait 10 "the ? menu" rw_popup "$pid"
+xdotool key s
+stats=$(rw_wait_window "$pid" '^ZOVA - Statistiques$')
+expect "on opening Statistiques" 'Résumé page tab' 30
+said_since "$opened" | grep -q 'ZOVA - Statistiques dialog' || rw_fail "the window's title was not said"
+said_since "$opened" | grep -q 'Parties jouées : [0-9]' || rw_fail "the figures were not said on opening"
+xdotool key Tab
+expect "Tab to the contracts' table" 'Contrats'
+if said_since "$opened" | grep -qi 'layered pane'; then
+    rw_fail "'layered pane' said in Statistiques: $(said_since "$opened" | tr '\n' '|')"
+fi
+rw_key "$stats" alt+F4
+rw_wait 10 "the statistics closed" rw_not rw_viewable "$stats"
 rw_log "ok"

@@ -3,8 +3,10 @@
 accessibility bus: the turns of "Bilan de la partie" read row by row, the
 figures of "Statistiques" and its plots described in words.
 
-review_a11y.py bilan|statistiques: retries until the checks pass, then
-prints the window's tree (role, name, description)."""
+review_a11y.py bilan|statistiques [GAMES [PAGE]]: retries until the checks
+pass (with GAMES, "Statistiques" counts that many games; with PAGE, that
+page is the one shown), then prints the window's tree (role, name,
+description)."""
 import re
 import sys
 import time
@@ -12,6 +14,8 @@ import time
 from a11y_tree import app, below, find, walk
 
 WHICH = sys.argv[1]
+GAMES = sys.argv[2] if len(sys.argv) > 2 else None
+PAGE = sys.argv[3] if len(sys.argv) > 3 else None
 
 
 def check(tree):
@@ -42,6 +46,17 @@ def check(tree):
         labels = [e["name"] for e in inside if e["role"] == "label"]
         if not any(n.startswith("Parties jouées : ") for n in labels):
             problems.append(f"no figures: {labels}")
+        if GAMES and not any(n.startswith(f"Parties jouées : {GAMES}. ") for n in labels):
+            problems.append(f"not {GAMES} games: {labels}")
+        # The figures are the dialog's own, read as it opens: no pane between.
+        depth = dialogs[0]["depth"]
+        if not [e for e in inside if e["role"] == "label" and e["name"].startswith("Parties jouées : ")
+                and e["depth"] == depth + 1]:
+            problems.append("the figures are not directly in the dialog")
+        # Qt names the tab list after its current tab.
+        if PAGE and not [e for e in inside if (e["role"] == "page tab list" and e["name"] == PAGE)
+                         or (e["role"] == "page tab" and e["name"] == PAGE and (e["selected"] or e["checked"]))]:
+            problems.append(f"page '{PAGE}' not shown")
         if not [e for e in cells if e["description"].startswith("Un, laissé à zéro ")]:
             problems.append("the contracts are not read row by row")
         tabs = [e["name"] for e in inside if e["role"] == "page tab"]

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <cstdio>
 
 using namespace zova;
 
@@ -18,8 +19,10 @@ int main(int argc, char **argv)
     const int killAfter = argc > 2 ? std::atoi(argv[2]) : -1;
     History history(QString::fromLocal8Bit(argv[1]));
     QString message;
-    if (!history.open(&message))
+    if (!history.open(&message)) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
         return 3;
+    }
     GameRecord record;
     record.finished = true;
     record.score = 123;

@@ -7,9 +7,10 @@
 
 #include "engine/Review.h"
 #include "main/Forms.h"
-#include "main/ReviewTable.h"
+#include "main/StrategyTable.h"
 #include "main/Unit1.h"
 #include "platform/desktop/BossKey.h"
+#include "review/ReviewLook.h"
 #include "review/Unit5.h"
 #include "scores/Unit2.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 using namespace zova;
@@ -62,6 +64,11 @@ private slots:
     void menuItemFollowsTheGame();
     void wholeGameReviewed();
     void gameInProgress();
+    void pointsInFrench_data();
+    void pointsInFrench();
+    void betterPlayInWords_data();
+    void betterPlayInWords();
+    void opensAtItsTop();
     void keys();
 };
 
@@ -108,7 +115,7 @@ void BilanTest::wholeGameReviewed()
 
     const GameRecord &record = Form1->game().record();
     QVERIFY(record.finished);
-    const std::shared_ptr<const Strategy> table = ReviewTable::instance()->table();
+    const std::shared_ptr<const Strategy> table = StrategyTable::instance()->table();
     QVERIFY(table);
     const GameReview review = ReviewGame(record, *table);
     // Three throws a turn and the first open row: this play loses points.
@@ -149,13 +156,99 @@ void BilanTest::gameInProgress()
     Form1->Button1Click(); // the second turn under way is not listed
     Form1->Bilan1Click();
     WaitForTable();
-    QVERIFY2(Form5->Label1->text().startsWith(QStringLiteral("Partie en cours : 1 tour(s) sur 13")),
+    QVERIFY2(Form5->Label1->text().startsWith(QStringLiteral("Partie en cours : 1 tour sur 13    ")),
              qPrintable(Form5->Label1->text()));
     QVERIFY(!Form5->StringGrid1->item(0, 3)->text().isEmpty());
     QVERIFY(Form5->StringGrid1->item(1, 3)->text().isEmpty());
     QVERIFY(Form5->StringGrid1->item(1, 2)->data(Qt::AccessibleDescriptionRole).toString().contains(
         QStringLiteral("pas encore joué")));
     QCOMPARE(Form5->Chart1->turns(), 1);
+
+    // Two turns: the plural.
+    Form5->close();
+    Form1->Button2Click();
+    Form1->ContractClick(Un);
+    Form1->Bilan1Click();
+    WaitForTable();
+    QVERIFY2(Form5->Label1->text().startsWith(QStringLiteral("Partie en cours : 2 tours sur 13    ")),
+             qPrintable(Form5->Label1->text()));
+}
+
+void BilanTest::pointsInFrench_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0.0 << QStringLiteral("0,0 point");
+    QTest::newRow("1") << 1.0 << QStringLiteral("1,0 point");
+    QTest::newRow("1,5") << 1.5 << QStringLiteral("1,5 point");
+    QTest::newRow("1,96 written 2,0") << 1.96 << QStringLiteral("2,0 points");
+    QTest::newRow("2") << 2.0 << QStringLiteral("2,0 points");
+    QTest::newRow("10") << 10.0 << QStringLiteral("10,0 points");
+}
+
+void BilanTest::pointsInFrench()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(review::Points(value), text);
+}
+
+void BilanTest::betterPlayInWords_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QList<int>>("kept"); // the better keep's faces
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<int>("contract");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none kept") << 2 << QList<int>() << false << 0
+                               << QStringLiteral("ne garder aucun dé après le 2e lancer");
+    QTest::newRow("two sixes") << 1 << QList<int>{6, 6} << false << 0 << QStringLiteral("garder 6,6 après le 1er lancer");
+    QTest::newRow("stop") << 1 << QList<int>() << true << 0 << QStringLiteral("ARRETER après le 1er lancer");
+    QTest::newRow("contract") << 3 << QList<int>() << false << int(Triple)
+                              << QStringLiteral("Triple (3 valeurs identiques)");
+}
+
+void BilanTest::betterPlayInWords()
+{
+    QFETCH(int, step);
+    QFETCH(QList<int>, kept);
+    QFETCH(bool, stop);
+    QFETCH(int, contract);
+    QFETCH(QString, text);
+    Decision d;
+    d.step = DecisionStep(step);
+    d.bestKept = FaceCounts(std::vector<int>(kept.begin(), kept.end()));
+    d.bestStop = stop;
+    d.bestContract = contract;
+    QCOMPARE(TForm5::BestPlayText(d), text);
+}
+
+// Each opening starts at the first turn, selected and in view, wherever the
+// last one was left.
+void BilanTest::opensAtItsTop()
+{
+    PlayWholeGame(Form1, 11);
+    CloseScores();
+    Form1->Bilan1Click();
+    WaitForTable();
+    QVERIFY(QTest::qWaitForWindowExposed(Form5));
+    QTableWidget *grid = Form5->StringGrid1;
+    QScrollBar *bar = grid->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0); // the turns do not all fit
+    QCOMPARE(grid->currentRow(), 0);
+    bar->setValue(bar->maximum()); // the wheel, the first turn still selected
+    Form5->close();
+
+    Form1->New1Click();
+    PlayWholeGame(Form1, 12);
+    CloseScores();
+    Form1->Bilan1Click();
+    WaitForTable();
+    QVERIFY(QTest::qWaitForWindowExposed(Form5));
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(grid->currentRow(), 0);
+    QVERIFY(grid->selectionModel()->isRowSelected(0, QModelIndex()));
+    QVERIFY(grid->visualRect(grid->model()->index(0, 0)).top() >= 0);
 }
 
 void BilanTest::keys()

@@ -1,8 +1,11 @@
 // The history database: its schema as documented, one transaction a game
 // (a writer killed in the middle leaves the file as it was), damaged or
-// foreign files set aside with one message, folders that cannot hold it, and
-// the figures read back for "Statistiques".
+// foreign files set aside with one message, a file held by another program
+// or on a full disk left as it is, columns a later version adds kept, pipes
+// beside it never opened, folders that cannot hold it, and the figures read
+// back for "Statistiques".
 
+#include "SmallDisk.h"
 #include "TestMain.h"
 
 #include "engine/Game.h"
@@ -17,8 +20,10 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <numeric>
 #include <random>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zova;
@@ -68,6 +73,26 @@ int Count(const QString &path, const QString &sql)
     return n;
 }
 
+// A history of ours holding `games` games, written by the program's own code.
+void MakeHistory(const QString &path, int games, const GameRecord &game, const GameReview &review)
+{
+    History history(path);
+    QString message;
+    for (int i = 0; i < games; ++i)
+        QVERIFY2(history.addGame(game, review, QDateTime::currentDateTimeUtc(), &message), qPrintable(message));
+}
+
+QByteArray Bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList Beside(const QString &path)
+{
+    return QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+}
+
 QString WriterPath()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/history_writer");
@@ -92,6 +117,15 @@ private slots:
     void killedWriterLeavesTheFileAsItWas();
     void damagedOrForeignFileSetAside_data();
     void damagedOrForeignFileSetAside();
+    void heldFileIsLeftAsItIs_data();
+    void heldFileIsLeftAsItIs();
+    void fullDiskLeavesTheHistoryAsItIs_data();
+    void fullDiskLeavesTheHistoryAsItIs();
+    void laterColumnsAreOurs_data();
+    void laterColumnsAreOurs();
+    void pipeBesideIsNotOpened_data();
+    void pipeBesideIsNotOpened();
+    void scoresNoGameCanMake();
     void folderThatCannotHoldIt_data();
     void folderThatCannotHoldIt();
     void figures();
@@ -263,6 +297,203 @@ void HistoryTest::damagedOrForeignFileSetAside()
     QVERIFY(message.isEmpty());
 }
 
+// Another program holds the file (the sqlite3 shell, as a player querying
+// the history would): the game waits a bounded time, then stays out of the
+// history this once, with the cause; the file is not set aside, and the
+// games in it are there once it is let go.
+void HistoryTest::heldFileIsLeftAsItIs_data()
+{
+    QTest::addColumn<QString>("hold"); // what the shell runs on the file before it waits
+    QTest::newRow("rollback journal, BEGIN EXCLUSIVE")
+        << QStringLiteral("PRAGMA journal_mode = DELETE;\nBEGIN EXCLUSIVE;\n");
+    QTest::newRow("write-ahead log, locking_mode EXCLUSIVE")
+        << QStringLiteral("PRAGMA locking_mode = EXCLUSIVE;\nBEGIN EXCLUSIVE;\nCOMMIT;\n");
+}
+
+void HistoryTest::heldFileIsLeftAsItIs()
+{
+    QFETCH(QString, hold);
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        QSKIP("the sqlite3 shell is missing (scripts/setup installs it)");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("historique.sqlite"));
+    const GameReview review = ReviewGame(m_game, m_strategy);
+    MakeHistory(path, 3, m_game, review);
+
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {path});
+    QVERIFY(shell.waitForStarted());
+    shell.write((hold + QStringLiteral("SELECT 'held';\n")).toUtf8());
+    QByteArray said;
+    while (!said.contains("held") && shell.waitForReadyRead(30000))
+        said += shell.readAllStandardOutput();
+    QVERIFY2(said.contains("held"), said.constData());
+
+    History history(path);
+    QString message;
+    QVERIFY(!history.addGame(m_game, review, QDateTime::currentDateTimeUtc(), &message));
+    QVERIFY2(message.contains(QStringLiteral("un autre programme le tient occupé")), qPrintable(message));
+    HistoryFigures f;
+    QVERIFY(!history.read(f, &message));
+    QVERIFY2(message.contains(QStringLiteral("un autre programme le tient occupé")), qPrintable(message));
+    QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*mis-de-cote*")}).isEmpty());
+
+    shell.closeWriteChannel();
+    QVERIFY(shell.waitForFinished(30000));
+    QVERIFY(history.read(f, &message));
+    QCOMPARE(f.games, 3);
+    QVERIFY2(history.addGame(m_game, review, QDateTime::currentDateTimeUtc(), &message), qPrintable(message));
+    QVERIFY(history.read(f, &message));
+    QCOMPARE(f.games, 4);
+}
+
+// A full disk: a write that does not fit leaves the file as it was, nothing
+// beside it, and no empty file where there was none; the history is read
+// whole once there is room again.
+void HistoryTest::fullDiskLeavesTheHistoryAsItIs_data()
+{
+    QTest::addColumn<int>("games"); // in the history before the disk fills; 0: no file yet
+    QTest::newRow("history of 3 games") << 3;
+    QTest::newRow("no history yet") << 0;
+}
+
+void HistoryTest::fullDiskLeavesTheHistoryAsItIs()
+{
+    QFETCH(int, games);
+    ZOVA_RUN_WITH_OWN_MOUNTS();
+    const QString folder = m_dir.filePath(QStringLiteral("full"));
+    SmallDisk disk(folder, QStringLiteral("512k"));
+    if (!disk.mounted())
+        QSKIP("no small disk could be mounted to fill");
+    const QString path = folder + QStringLiteral("/historique.sqlite");
+    const GameReview review = ReviewGame(m_game, m_strategy);
+    if (games > 0)
+        MakeHistory(path, games, m_game, review);
+    const QByteArray before = Bytes(path);
+    QVERIFY(disk.fill(0));
+
+    History history(path);
+    QString message;
+    QVERIFY(!history.addGame(m_game, review, QDateTime::currentDateTimeUtc(), &message));
+    QVERIFY2(message.contains(QStringLiteral("le disque est plein")), qPrintable(message));
+    QCOMPARE(Bytes(path), before);
+    QCOMPARE(QFileInfo::exists(path), games > 0);
+    // Nothing of the failed write is kept: neither log nor shared memory.
+    QStringList expected{QStringLiteral("filler")};
+    if (games > 0)
+        expected << QStringLiteral("historique.sqlite");
+    QCOMPARE(Beside(path), expected);
+
+    QVERIFY(QFile::remove(folder + QStringLiteral("/filler")));
+    HistoryFigures f;
+    QVERIFY2(history.read(f, &message), qPrintable(message));
+    QCOMPARE(f.games, games);
+}
+
+// A later version may add columns or tables, and SQLite its statistics
+// (ANALYZE): still our history, read and written, nothing set aside.
+void HistoryTest::laterColumnsAreOurs_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("one more column in games") << QStringLiteral("ALTER TABLE games ADD COLUMN duration INTEGER");
+    QTest::newRow("one more column in decisions") << QStringLiteral("ALTER TABLE decisions ADD COLUMN hint TEXT");
+    QTest::newRow("one more table") << QStringLiteral("CREATE TABLE settings(name TEXT, value TEXT)");
+    QTest::newRow("SQLite's statistics") << QStringLiteral("ANALYZE");
+}
+
+void HistoryTest::laterColumnsAreOurs()
+{
+    QFETCH(QString, sql);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("historique.sqlite"));
+    const GameReview review = ReviewGame(m_game, m_strategy);
+    MakeHistory(path, 2, m_game, review);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("later"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("later"));
+
+    History history(path);
+    QString message;
+    QVERIFY(history.open(&message));
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QVERIFY(history.addGame(m_game, review, QDateTime::currentDateTimeUtc(), &message));
+    HistoryFigures f;
+    QVERIFY(history.read(f, &message));
+    QCOMPARE(f.games, 3);
+    history.close();
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*mis-de-cote*")}), QStringList());
+}
+
+// A pipe where SQLite would open the journal, log or shared memory would
+// hold the game for ever (opening a pipe waits for its other end): nothing
+// is opened, the writer ends at once with the cause, the file is as it was.
+void HistoryTest::pipeBesideIsNotOpened_data()
+{
+    QTest::addColumn<QString>("side");
+    QTest::newRow("journal") << QStringLiteral("-journal");
+    QTest::newRow("log") << QStringLiteral("-wal");
+    QTest::newRow("shared memory") << QStringLiteral("-shm");
+}
+
+void HistoryTest::pipeBesideIsNotOpened()
+{
+    QFETCH(QString, side);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("historique.sqlite"));
+    MakeHistory(path, 1, m_game, ReviewGame(m_game, m_strategy));
+    const QByteArray before = Bytes(path);
+    QCOMPARE(::mkfifo(QFile::encodeName(path + side).constData(), 0600), 0);
+
+    // In a process of its own, so that a hang is a failure and not the end of the suite.
+    QProcess writer;
+    writer.start(WriterPath(), {path});
+    const bool ended = writer.waitForFinished(60000);
+    if (!ended)
+        writer.kill();
+    QVERIFY2(ended, "the writer hung on the pipe");
+    QCOMPARE(writer.exitCode(), 3); // not opened
+    QVERIFY2(writer.readAllStandardError().contains("ce n'est pas un fichier"), "cause not told");
+    QCOMPARE(Bytes(path), before);
+    QVERIFY(QFileInfo(path + side).exists() && !QFileInfo(path + side).isFile());
+}
+
+// Scores edited by hand into the file: none sizes anything, each is counted
+// as out of range, and the figures are those of the games a game can make.
+void HistoryTest::scoresNoGameCanMake()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("historique.sqlite"));
+    {
+        History history(path);
+        QString message;
+        QVERIFY(history.open(&message));
+        QSqlQuery q(QSqlDatabase::database(history.connectionName()));
+        for (const char *score : {"100", "200", "10000000", "1000000000", "-5", "'beaucoup'", "250.5", "NULL"})
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO games(finished_at, score, bonus, expected_cost) "
+                                          "VALUES ('2026-12-16T12:00:05Z', %1, 0, 1)")
+                               .arg(QLatin1String(score))));
+    }
+    History history(path);
+    QString message;
+    HistoryFigures f;
+    QVERIFY(history.read(f, &message));
+    QCOMPARE(f.games, 8);
+    QCOMPARE(f.outOfRange, 6);
+    QCOMPARE(f.best, 200);
+    QCOMPARE(f.mean, 150.0);
+    QCOMPARE(f.median, 150.0);
+    QCOMPARE(int(f.scoreCounts.size()), HighestScore() + 1);
+    QCOMPARE(f.scoreCounts[100], 1);
+    QCOMPARE(f.scoreCounts[200], 1);
+}
+
 void HistoryTest::folderThatCannotHoldIt_data()
 {
     QTest::addColumn<QString>("kind");
@@ -335,7 +566,10 @@ void HistoryTest::figures()
     QCOMPARE(f.meanCost, 25.0);
     QCOMPARE(f.recentCost, 25.0);
     QCOMPARE(f.costTrend, 10.0); // rising by 10 a game
-    QCOMPARE(f.scores, (std::vector<int>{100, 300, 200, 250}));
+    QCOMPARE(f.outOfRange, 0);
+    QCOMPARE(std::accumulate(f.scoreCounts.begin(), f.scoreCounts.end(), 0), 4);
+    for (int s : scores)
+        QCOMPARE(f.scoreCounts[s], 1);
 }
 
 ZOVA_TEST_MAIN(HistoryTest)

@@ -1,24 +1,35 @@
 // The history as the board uses it: a start maps neither Qt SQL nor Qt
-// Charts; a finished game goes into the history; "Statistiques" shows it and
-// keeps the keys of the other secondary windows; a data folder that cannot
-// hold the history leaves the game playable, with one message.
+// Charts; a finished game goes into the history once its score is saved;
+// "Statistiques" shows it and keeps the keys of the other secondary windows;
+// a data folder that cannot hold the history, a pipe beside it or a full
+// disk leave the game playable and the top-5 row saved, with one message;
+// scores edited by hand into the file size nothing.
 
+#include "SmallDisk.h"
 #include "TestMain.h"
 #include "WholeGame.h"
 
 #include "main/Forms.h"
 #include "main/HistoryLink.h"
+#include "main/StrategyTable.h"
 #include "main/Unit1.h"
 #include "platform/desktop/BossKey.h"
 #include "review/HistoryModule.h"
+#include "scores/ScoreTable.h"
 #include "scores/Unit2.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTableWidget>
+
+#include <sys/stat.h>
 
 using namespace zova;
 
@@ -37,6 +48,79 @@ void EndOneGame(unsigned seed)
     QTRY_VERIFY_WITH_TIMEOUT(Form2 && Form2->isVisible(), 5000);
     Form2->close();
     QTRY_VERIFY(!Form2->isVisible());
+}
+
+QString HistoryPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/historique.sqlite");
+}
+
+// A history of ours made by the sqlite3 shell, as a player's would be;
+// false when the shell is missing.
+bool MakeHistory(const QString &path, const QStringList &scores, bool wal)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        return false;
+    // In place of what an earlier case left.
+    QDir(QFileInfo(path).absolutePath()).removeRecursively();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString sql = QStringLiteral(
+        "CREATE TABLE games(id INTEGER PRIMARY KEY, finished_at TEXT, score INTEGER, bonus INTEGER, expected_cost REAL);\n"
+        "CREATE TABLE decisions(game_id INTEGER, turn INTEGER, step INTEGER, dice TEXT, action TEXT, best_value REAL, "
+        "chosen_value REAL);\n");
+    for (const QString &score : scores)
+        sql += QStringLiteral("INSERT INTO games(finished_at, score, bonus, expected_cost) "
+                              "VALUES ('2026-12-16T12:00:05Z', %1, 0, 3.5);\n").arg(score);
+    if (wal)
+        sql += QStringLiteral("PRAGMA journal_mode = WAL;\n");
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {path});
+    shell.write(sql.toUtf8());
+    shell.closeWriteChannel();
+    return shell.waitForFinished(30000) && shell.exitCode() == 0;
+}
+
+int GamesIn(const QString &path)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT count(*) FROM games")});
+    return shell.waitForFinished(30000) ? shell.readAllStandardOutput().trimmed().toInt() : -1;
+}
+
+// A whole game whose score is saved under `name`, the scores window then closed.
+void EndOneGameNamed(unsigned seed, const QString &name)
+{
+    Form1->New1Click();
+    PlayWholeGame(Form1, seed);
+    QTRY_VERIFY_WITH_TIMEOUT(Form2 && Form2->isVisible(), 5000);
+    QLineEdit *field = nullptr; // the row the score took
+    for (QLineEdit *edit : {Form2->Edit1, Form2->Edit2, Form2->Edit3, Form2->Edit4, Form2->Edit5})
+        if (edit->isVisible())
+            field = edit;
+    QVERIFY(field);
+    QTest::keyClicks(field, name);
+    Form2->Button1->click();
+    QCOMPARE(Form2->Button1->text(), QStringLiteral("&FERMER")); // saved
+    Form2->close();
+    QTRY_VERIFY(!Form2->isVisible());
+}
+
+QStringList StoredNames()
+{
+    ScoreTable table;
+    LoadScoreTable(table);
+    QStringList names;
+    for (const ScoreEntry &row : table.rows)
+        names << row.name;
+    return names;
+}
+
+// The optimal-play table the review needs, there before the game ends: the
+// history is then written as soon as the board lets it.
+void TableReady()
+{
+    StrategyTable::instance()->request();
+    QTRY_VERIFY_WITH_TIMEOUT(StrategyTable::instance()->table(), 120000);
 }
 
 QDialog *Statistics() { return LoadedHistoryModule() ? LoadedHistoryModule()->statisticsWindow() : nullptr; }
@@ -71,6 +155,9 @@ private slots:
 
     void finishedGamesGoIntoTheHistory();
     void unwritableDataFolder();
+    void pipeBesideTheHistoryKeepsTheScore();
+    void fullDiskKeepsTheScore();
+    void scoresNoGameCanMake();
 };
 
 void StatisticsTest::finishedGamesGoIntoTheHistory()
@@ -145,6 +232,112 @@ void StatisticsTest::unwritableDataFolder()
     QTest::qWait(200);
     QVERIFY(HistoryMessages().isEmpty());
     QCOMPARE(Form1->game().record().completeTurns(), 13);
+}
+
+// A pipe where SQLite looks for the history's journal held the board for
+// ever at the game's end, and the name typed was never saved. Now the score
+// is saved first, the pipe is not opened, and one message says why.
+void StatisticsTest::pipeBesideTheHistoryKeepsTheScore()
+{
+    if (!qEnvironmentVariableIsEmpty("ZOVA_BAD_DATA_FOLDER"))
+        QSKIP("run with a data folder that works");
+    if (!MakeHistory(HistoryPath(), {QStringLiteral("200")}, false))
+        QSKIP("the sqlite3 shell is missing (scripts/setup installs it)");
+    QCOMPARE(::mkfifo(QFile::encodeName(HistoryPath() + QStringLiteral("-journal")).constData(), 0600), 0);
+    TableReady();
+
+    EndOneGameNamed(11, QStringLiteral("Zoe"));
+    QVERIFY(StoredNames().contains(QStringLiteral("Zoe")));
+    QTRY_VERIFY_WITH_TIMEOUT(HistoryMessages().size() == 1, 30000);
+    QVERIFY2(HistoryMessages().first()->text().contains(QStringLiteral("ce n'est pas un fichier")),
+             qPrintable(HistoryMessages().first()->text()));
+    HistoryMessages().first()->close();
+    // The pipe is where it was, and the history as it was.
+    QVERIFY(QFileInfo(HistoryPath() + QStringLiteral("-journal")).exists());
+    QVERIFY(QFile::remove(HistoryPath() + QStringLiteral("-journal")));
+    QCOMPARE(GamesIn(HistoryPath()), 1);
+    // The board goes on.
+    Form1->New1Click();
+    Form1->Button1Click();
+    QCOMPARE(Form1->game().state().throwCount, 1);
+}
+
+// One nearly full disk holds the store and the history: the failed history
+// write kept its log and shared memory for the whole run, and the score's
+// save then found the disk full. Now the score is saved first and the
+// history gives its space back: two games in a row keep their names.
+void StatisticsTest::fullDiskKeepsTheScore()
+{
+    if (!qEnvironmentVariableIsEmpty("ZOVA_BAD_DATA_FOLDER"))
+        QSKIP("run with a data folder that works");
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        QSKIP("the sqlite3 shell is missing (scripts/setup installs it)");
+    ZOVA_RUN_WITH_OWN_MOUNTS();
+    // The test's own folders, on a small disk of their own.
+    DestroyForms();
+    const QString home = QFileInfo(qEnvironmentVariable("XDG_DATA_HOME")).absolutePath();
+    SmallDisk disk(home, QStringLiteral("1m"));
+    if (!disk.mounted())
+        QSKIP("no small disk could be mounted to fill");
+    QDir().mkpath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    QFile::setPermissions(qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(MakeHistory(HistoryPath(), {QStringLiteral("150"), QStringLiteral("200"), QStringLiteral("250")}, true));
+    CreateForms(); // writes the store's defaults
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    TableReady();
+    // Room for a save of the store, not for the history's shared memory.
+    QVERIFY(disk.fill(12 * 1024));
+
+    const QStringList names = {QStringLiteral("Zoe"), QStringLiteral("Yann")};
+    for (int game = 0; game < 2; ++game) {
+        EndOneGameNamed(11 + game, names[game]);
+        QVERIFY2(StoredNames().contains(names[game]), qPrintable(StoredNames().join(QLatin1Char(','))));
+        if (game == 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(HistoryMessages().size() == 1, 30000);
+            QVERIFY2(HistoryMessages().first()->text().contains(QStringLiteral("le disque est plein")),
+                     qPrintable(HistoryMessages().first()->text()));
+            HistoryMessages().first()->close();
+        }
+        // Nothing of the failed write is left beside the history.
+        QCOMPARE(QDir(QFileInfo(HistoryPath()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("historique.sqlite")});
+    }
+    // The history is as it was, not set aside.
+    QVERIFY(QFile::remove(home + QStringLiteral("/filler")));
+    QCOMPARE(GamesIn(HistoryPath()), 3);
+    DestroyForms();
+    CreateForms();
+}
+
+// Scores edited by hand into the history (10^9 made a bin for every 10
+// points up to it: the window ended in SIGSEGV): the spread covers the
+// scores a game can make, and the summary says how many were left out.
+void StatisticsTest::scoresNoGameCanMake()
+{
+    if (!qEnvironmentVariableIsEmpty("ZOVA_BAD_DATA_FOLDER"))
+        QSKIP("run with a data folder that works");
+    if (!MakeHistory(HistoryPath(), {QStringLiteral("120"), QStringLiteral("240"), QStringLiteral("10000000"),
+                                     QStringLiteral("1000000000"), QStringLiteral("-3")},
+                     true))
+        QSKIP("the sqlite3 shell is missing (scripts/setup installs it)");
+    Form1->Statistiques1Click();
+    QDialog *window = Statistics();
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window->property("filled").toBool(), 30000);
+    auto *summary = window->findChild<QLabel *>(QStringLiteral("Label1"));
+    QVERIFY2(summary->text().startsWith(QStringLiteral("Parties jouées : 5\n")), qPrintable(summary->text()));
+    QVERIFY2(summary->text().contains(QStringLiteral("Meilleur : 240")), qPrintable(summary->text()));
+    QVERIFY2(summary->text().contains(QStringLiteral("3 parties au score impossible (hors de 0 à %1)")
+                                          .arg(HighestScore())),
+             qPrintable(summary->text()));
+    // The spread, as said to a screen reader: the two games in range, in
+    // bins that end at the highest score a game can make.
+    const QString spread = window->findChild<QWidget *>(QStringLiteral("Chart1"))->accessibleDescription();
+    QCOMPARE(spread, QStringLiteral("de 120 à 129 : 1 ; de 240 à 249 : 1"));
+    window->close();
+    QVERIFY(QFile::remove(HistoryPath()));
 }
 
 ZOVA_TEST_MAIN(StatisticsTest)

@@ -7,8 +7,29 @@
 #include <QRect>
 #include <QSize>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 using namespace zova;
 using namespace zova::testing;
+
+namespace {
+// Sets a folder's modification time (Qt sets file times only on open files).
+bool SetFolderTime(const QString &folder, const QDateTime &when)
+{
+#ifdef Q_OS_UNIX
+    const timespec t{static_cast<time_t>(when.toSecsSinceEpoch()), 0};
+    const timespec times[2] = {t, t};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0) == 0;
+#else
+    Q_UNUSED(folder)
+    Q_UNUSED(when)
+    return false;
+#endif
+}
+} // namespace
 
 class TestScoreTable : public QObject {
     Q_OBJECT
@@ -207,6 +228,44 @@ private slots:
         QCOMPARE(Scores(t), Zeros);
         QCOMPARE(Stored("Score"), Zeros);
         QCOMPARE(Stored("Nom"), NoNames);
+    }
+
+    // At start-up the table is made when it is missing; when it is there,
+    // neither the file nor its folder is touched (no save lock is taken).
+    void createAtStart_data()
+    {
+        QTest::addColumn<bool>("tableThere");
+        QTest::newRow("table there") << true;
+        QTest::newRow("table missing") << false;
+    }
+
+    void createAtStart()
+    {
+        QFETCH(bool, tableThere);
+        if (tableThere)
+            QVERIFY(SetStore(MakeTable({"30", "20", "0", "0", "0"}, {"Al", "Bo", "", "", ""})));
+        else
+            QVERIFY(SetStore({}, true));
+        QFile file(StorePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        // An old date on the folder shows any file made or removed in it.
+        const QString folder = QFileInfo(StorePath()).absolutePath();
+        const QDateTime old(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+        QVERIFY(SetFolderTime(folder, old));
+
+        QString reason;
+        QVERIFY2(CreateScoreTableIfMissing(&reason), qPrintable(reason));
+        if (tableThere) {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);
+            QCOMPARE(QFileInfo(folder).lastModified().toUTC(), old);
+            QCOMPARE(Stored("Score"), QStringList({"30", "20", "0", "0", "0"}));
+        } else {
+            QCOMPARE(Stored("Score"), Zeros);
+            QCOMPARE(Stored("Nom"), NoNames);
+        }
     }
 
     // Paths that even an administrator cannot write through.

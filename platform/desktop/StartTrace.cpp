@@ -1,0 +1,82 @@
+#include "platform/desktop/StartTrace.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zova {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Trace {
+    bool on = std::getenv("ZOVA_TRACE_START") != nullptr;
+    Clock::time_point zero = Clock::now();
+    Clock::time_point last = zero;
+    std::clock_t lastCpu = std::clock();
+};
+
+Trace &TheTrace()
+{
+    static Trace trace;
+    return trace;
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// A widget window paints what an exposure uncovers while the event is
+// delivered; the mark is set on the next turn of the event loop, once that
+// painting is done and flushed.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QWidget *window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && watched == m_window->windowHandle()
+            && m_window->windowHandle()->isExposed()) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                TraceStart("first paint");
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+} // namespace
+
+void TraceStart(const char *phase)
+{
+    Trace &t = TheTrace();
+    if (!t.on)
+        return;
+    const Clock::time_point now = Clock::now();
+    const std::clock_t cpu = std::clock();
+    std::fprintf(stderr, "zova start: %8.2f ms  %+7.2f  cpu %+7.2f  %s\n", Ms(now - t.zero), Ms(now - t.last),
+                 1000.0 * double(cpu - t.lastCpu) / CLOCKS_PER_SEC, phase);
+    t.last = now;
+    t.lastCpu = cpu;
+}
+
+void TraceFirstPaint(QWidget *window)
+{
+    if (TheTrace().on)
+        qApp->installEventFilter(new FirstPaint(window));
+}
+
+} // namespace zova

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The installer as a player meets it: the die icon on setup.exe and on the
+# uninstaller (the images of desktop/icons/zova.ico, not NSIS's own), the
+# version record in French, and zova.exe's icon and version tagged French;
+# clicked through by keyboard: the licence page shows LICENSE, the folder page
+# Program Files\ZOVA, the last page a ticked box "Lancer ZOVA" that starts the
+# installed game. The uninstaller removes %LOCALAPPDATA%\GASPERINDO only when
+# nothing is left in it.
+source "$(dirname "$0")/lib.sh"
+setup=$(ls "$ZW_BUILD"/zova-*-setup.exe 2>/dev/null | head -n 1) || true
+[ -n "$setup" ] || rw_fail "no installer in $ZW_BUILD"
+here=$(dirname "$0")
+x86_64-w64-mingw32-gcc-posix -O2 -o "$RW_WORK/window_probe.exe" "$here/window_probe.c"
+x86_64-w64-mingw32-gcc-posix -O2 -o "$RW_WORK/resources.exe" "$here/resources.c" -lversion
+rw_desktop
+
+drive_c=$WINEPREFIX/drive_c
+folder="$drive_c/Program Files/ZOVA"
+rm -rf "$folder"
+resources() { (cd "$RW_WORK" && wine resources.exe "$(winepath -w "$1")") 2>/dev/null | tr -d '\r'; }
+FRENCH=1036
+
+# The die's images, hashed as resources.exe hashes icon resources.
+/usr/bin/python3 - "$ZW_SOURCE/desktop/icons/zova.ico" >"$RW_WORK/die" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+for i in range(struct.unpack_from('<H', data, 4)[0]):
+    size, offset = struct.unpack_from('<II', data, 6 + 16 * i + 8)
+    h = 0xcbf29ce484222325
+    for byte in data[offset:offset + size]:
+        h = ((h ^ byte) * 0x100000001b3) & 0xffffffffffffffff
+    print('%016x' % h)
+PY
+sort -o "$RW_WORK/die" "$RW_WORK/die"
+die_icon() { # die_icon FILE WHAT
+    resources "$1" | awk '$1 == "icon" { print $3 }' | sort >"$RW_WORK/icons"
+    diff "$RW_WORK/die" "$RW_WORK/icons" >&2 || rw_fail "$2 does not carry the die icon"
+}
+french_record() { # french_record FILE WHAT
+    local out
+    out=$(resources "$1")
+    echo "$out" | grep -qx "translation $FRENCH 1200" || rw_fail "$2: the version record is not French"
+    for text in 'ProductName ZOVA' 'CompanyName GASPERINDO' 'FileVersion 1.1.0.0' 'ProductVersion 1.1.0.0'; do
+        echo "$out" | grep -qx "text $text" || rw_fail "$2: no '$text' in the version record"
+    done
+}
+die_icon "$setup" "the installer"
+french_record "$setup" "the installer"
+french_record "$ZW_PROGRAM/zova.exe" "zova.exe"
+other=$(resources "$ZW_PROGRAM/zova.exe" | awk '$1 == "lang" && $3 != '$FRENCH)
+[ -z "$other" ] || rw_fail "zova.exe has resources not tagged French: $other"
+
+# Clicked through. Each page is known by its controls, read with Win32.
+controls() { (cd "$RW_WORK" && wine window_probe.exe controls "$caption") 2>/dev/null | tr -d '\r'; }
+page() { controls | grep -q "$1"; } # page PATTERN: a control of the page shows it
+(cd "$RW_WORK" && exec wine "$setup") >>"$RW_WORK/setup.log" 2>&1 &
+RW_PROGRAMS+=("$!")
+# NSIS's French caption ends with a space.
+window=$(zw_wait_window '^Installation de ZOVA *$')
+caption=$(xdotool getwindowname "$window")
+rw_wait 30 "the licence page" page 'Permission is hereby granted, free of charge'
+page "^Button - J'a&ccepte\$" || rw_fail "no French accept button on the licence page"
+rw_shot licence
+rw_key "$window" Return
+rw_wait 30 "the folder page" page 'Program Files\\ZOVA'
+rw_shot dossier
+rw_key "$window" Return
+rw_wait 120 "the last page" page '^Button [01] Lancer ZOVA$'
+rw_shot fin
+page '^Button 1 Lancer ZOVA$' || rw_fail "'Lancer ZOVA' is not ticked"
+[ -f "$folder/zova.exe" ] || rw_fail "no zova.exe in Program Files\\ZOVA"
+die_icon "$folder/uninstall.exe" "the uninstaller"
+rw_key "$window" Return
+main=$(zw_wait_window '^ZOVA v1\.1$')
+rw_shot lance
+rw_key "$main" alt+F4
+rw_wait 30 "the started game to end" rw_not zw_visible_window '^ZOVA v1\.1$'
+wineserver -w
+
+# The player's folder: kept while it holds something, gone once empty.
+local_app=$(winepath -u "$(wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')")
+[ -d "$local_app" ] || rw_fail "no %LOCALAPPDATA% ($local_app)"
+player=$local_app/GASPERINDO
+# Whatever earlier cases left there (the advice's table) goes first.
+rm -rf "$player" && mkdir -p "$player" && echo kept >"$player/kept.txt"
+uninstall() {
+    timeout 60 wine "$folder/uninstall.exe" /S >>"$RW_WORK/setup.log" 2>&1 || rw_fail "the silent uninstall failed"
+    rw_wait 60 "the program's folder to go" rw_not test -e "$folder"
+    wineserver -w
+}
+uninstall
+[ "$(cat "$player/kept.txt" 2>/dev/null)" = kept ] || rw_fail "the uninstaller removed a folder that held a file"
+timeout 120 wine "$setup" /S >>"$RW_WORK/setup.log" 2>&1 || rw_fail "the silent install failed"
+wineserver -w
+zw_visible_window '^ZOVA v1\.1$' && rw_fail "the silent install started the game"
+# Empty, as a save of the table leaves it.
+rm -rf "$player" && mkdir -p "$player"
+uninstall
+[ ! -e "$player" ] || rw_fail "the uninstaller left the empty %LOCALAPPDATA%\\GASPERINDO"
+rw_log "ok"
