@@ -2,7 +2,6 @@
 
 #include "platform/store/RegularFile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,11 +10,6 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
-
-#ifndef Q_OS_WIN
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace zova {
 
@@ -37,94 +31,32 @@ namespace {
 // before writing waits without end for its own "<file>.lock". So it only ever
 // reads and writes a private copy of the store; the program puts the result
 // in place itself.
-//
-// The copy is made in a folder of its own (0700) beside the store, on the
-// disk the save writes anyway, so it depends on no other folder (a temporary
-// folder may be missing, or filled by another user). Each copy's folder holds
-// a lock of its process: a folder whose process was killed (names and scores
-// inside) is cleared by the next reader.
-const QString CopyPattern = QStringLiteral("ZOVA.ini.copy-");
-const QString CopyLock = QStringLiteral("copy.lock");
-
-void ClearLeftCopies(const QString &folder)
-{
-    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-60);
-    const QFileInfoList found = QDir(folder).entryInfoList({CopyPattern + QLatin1Char('*')},
-                                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo &left : found) {
-        if (left.isSymLink() || left.ownerId() != ::geteuid())
-            continue;
-        const QString lockPath = left.filePath() + QLatin1Char('/') + CopyLock;
-        if (QFileInfo::exists(lockPath)) {
-            QLockFile lock(lockPath);
-            lock.setStaleLockTime(0); // a live copy's lock is never taken, however old
-            if (!lock.tryLock(0))
-                continue;
-            lock.unlock();
-        } else if (left.lastModified() > old) {
-            continue; // being made this moment: its lock comes next
-        }
-        QDir(left.filePath()).removeRecursively();
-    }
-}
-
-// The private copy's folder and file, made before QSettings reads them. When
-// no copy can be made beside the store (its folder cannot be written, its
-// disk is full), the store's bytes are read from memory instead: the player
-// still sees the table, and only the write is refused, with its cause.
+// The private copy's folder and file, made before QSettings reads them.
 struct ScratchFolder {
     explicit ScratchFolder(const QByteArray &contents)
     {
-        const QString storeFolder = QFileInfo(UserStorePath()).absolutePath();
-        QDir().mkpath(storeFolder);
-        ClearLeftCopies(storeFolder);
-        folder = std::make_unique<QTemporaryDir>(storeFolder + QLatin1Char('/') + CopyPattern + QStringLiteral("XXXXXX"));
-        if (folder->isValid()) {
-            lock = std::make_unique<QLockFile>(folder->filePath(CopyLock));
-            QFile copy(folder->filePath(QStringLiteral("ZOVA.ini")));
-            copied = lock->tryLock(0) && copy.open(QIODevice::WriteOnly)
-                     && copy.write(contents) == contents.size() && copy.flush();
-            if (copied) {
-                path = copy.fileName();
-                return;
-            }
-        }
-        lock.reset();
-        folder.reset();
-        readOnly = true;
-        memory = ::memfd_create("zova-store", MFD_CLOEXEC);
-        copied = memory >= 0 && ::write(memory, contents.constData(), size_t(contents.size())) == contents.size();
-        path = QStringLiteral("/proc/self/fd/%1").arg(memory);
+        QFile copy(file());
+        copied = folder.isValid() && copy.open(QIODevice::WriteOnly) && copy.write(contents) == contents.size()
+                 && copy.flush();
     }
-    ~ScratchFolder()
-    {
-        if (memory >= 0)
-            ::close(memory);
-    }
-    ScratchFolder(const ScratchFolder &) = delete;
-    ScratchFolder &operator=(const ScratchFolder &) = delete;
+    QString file() const { return folder.filePath(QStringLiteral("ZOVA.ini")); }
 
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<QLockFile> lock; // released before its folder goes
-    int memory = -1;
-    QString path;
+    QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/zova-store-XXXXXX")};
     bool copied = false;
-    bool readOnly = false; // no copy beside the store: nothing can be written
 };
 
 class StoreCopy : private ScratchFolder, public QSettings {
 public:
     StoreCopy(const QByteArray &contents, bool readable)
         : ScratchFolder(contents)
-        , QSettings(ScratchFolder::path, QSettings::IniFormat)
+        , QSettings(ScratchFolder::file(), QSettings::IniFormat)
         , m_readable(readable && ScratchFolder::copied)
     {
         setAtomicSyncRequired(true);
     }
 
     bool readable() const { return m_readable; }
-    bool writable() const { return !ScratchFolder::readOnly; }
-    QString folder() const { return ScratchFolder::folder ? ScratchFolder::folder->path() : QString(); }
+    QString folder() const { return ScratchFolder::folder.path(); }
 
 private:
     bool m_readable;
@@ -231,8 +163,7 @@ bool CommitUserStore(QSettings &store, QString *reason)
 #ifndef Q_OS_WIN
     if (auto *copy = dynamic_cast<StoreCopy *>(&store)) {
         const QString path = UserStorePath();
-        // No copy could be made beside the store: neither can the new store be.
-        if (!copy->readable() || !copy->writable()) {
+        if (!copy->readable()) {
             if (reason)
                 *reason = DescribeStoreProblem(path);
             return false;
@@ -254,9 +185,8 @@ bool CommitUserStore(QSettings &store, QString *reason)
             whole = reread.status() == QSettings::NoError && SameValues(*copy, reread);
         }
         if (!whole) {
-            // The copy is on the store's own disk and folder: their cause is the store's.
             if (reason)
-                *reason = DescribeStoreProblem(path);
+                *reason = DescribeStoreProblem(copy->fileName());
             return false;
         }
         return WriteWhole(path, bytes, reason);

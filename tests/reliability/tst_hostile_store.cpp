@@ -26,8 +26,6 @@
 #include <QLockFile>
 #include <QMessageBox>
 
-#include <cstdio>
-#include <memory>
 #include <random>
 
 #include <sys/stat.h>
@@ -38,29 +36,6 @@ using namespace zova;
 namespace {
 
 QString StorePath() { return UserStorePath(); }
-
-// What only another process can have: an ordinary user (root writes
-// anywhere) or a mount namespace of its own (a small disk).
-const QStringList AsNobody{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                           QStringLiteral("--clear-groups")};
-const QStringList OwnMounts{QStringLiteral("unshare"), QStringLiteral("--mount")};
-
-// Runs the current test function and row again through `wrapper`; its
-// output, with ok telling whether it passed.
-QByteArray RunAgainThrough(QStringList wrapper, bool *ok)
-{
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZOVA_OWN_MOUNTS"), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const QString program = wrapper.takeFirst();
-    child.start(program, wrapper + QStringList{QCoreApplication::applicationFilePath(),
-                                               QLatin1String(QTest::currentTestFunction()) + QLatin1Char(':')
-                                                   + QLatin1String(QTest::currentDataTag())});
-    *ok = child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-    return child.readAll();
-}
 QString Key(const char *value, int row)
 {
     return QStringLiteral("%1/%2%3").arg(QLatin1String(ScoresKey), QLatin1String(value)).arg(row);
@@ -428,17 +403,26 @@ private slots:
         // then runs again in a process made so by a wrapper.
         QStringList wrapper;
         if (cause == QLatin1String("read-only") && ::geteuid() == 0)
-            wrapper = AsNobody;
+            wrapper = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                       QStringLiteral("--clear-groups")};
         else if (cause == QLatin1String("full disk") && !qEnvironmentVariableIsSet("ZOVA_OWN_MOUNTS"))
-            wrapper = OwnMounts;
+            wrapper = {QStringLiteral("unshare"), QStringLiteral("--mount")};
         if (!wrapper.isEmpty()) {
             if (cause == QLatin1String("full disk") && ::geteuid() != 0)
                 QSKIP("not root: no small disk can be mounted to fill");
             if (QStandardPaths::findExecutable(wrapper.first()).isEmpty())
                 QSKIP(qPrintable(wrapper.first() + QStringLiteral(" is missing: the case cannot be set up")));
-            bool passed = false;
-            const QByteArray out = RunAgainThrough(wrapper, &passed);
-            QVERIFY2(passed, out.constData());
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ZOVA_OWN_MOUNTS"), QStringLiteral("1"));
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            const QString program = wrapper.takeFirst();
+            child.start(program, wrapper + QStringList{QCoreApplication::applicationFilePath(),
+                                                       QStringLiteral("saveFailureNamesTheCause:") + QLatin1String(QTest::currentDataTag())});
+            QVERIFY(child.waitForFinished(120000));
+            const QByteArray out = child.readAll();
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
             if (out.contains("SKIP   :"))
                 QSKIP(out.mid(out.indexOf("SKIP   :")).split('\n').first().constData());
             return;
@@ -556,149 +540,6 @@ private slots:
         // Nothing of the failed write is left beside it.
         QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QFileInfo(target).fileName()});
-    }
-
-    // The store's private working copy needs no temporary folder: with
-    // TMPDIR missing, or full (another user filled it), the table is read
-    // whole and a save is written. Where no copy can be made beside the store
-    // (its own disk is full) the rows are still read, and the save is refused
-    // naming that disk. Before, the copy was made in TMPDIR: only the
-    // defaults showed, and the save blamed ZOVA.ini.
-    void workingCopyBesideTheStore_data()
-    {
-        QTest::addColumn<QString>("full"); // what is full or missing
-        QTest::newRow("TMPDIR missing") << "tmp missing";
-        QTest::newRow("TMPDIR full") << "tmp full";
-        QTest::newRow("store's own disk full") << "store full";
-    }
-    void workingCopyBesideTheStore()
-    {
-        QFETCH(QString, full);
-        if (full != QLatin1String("tmp missing")) {
-            ZOVA_RUN_WITH_OWN_MOUNTS();
-        } else if (::geteuid() == 0) {
-            // As an ordinary user, for whom no folder but their own can stand
-            // in for a missing one (root's copy went to "/").
-            if (QStandardPaths::findExecutable(AsNobody.first()).isEmpty())
-                QSKIP("setpriv is missing: the case cannot be run as an ordinary user");
-            bool passed = false;
-            const QByteArray out = RunAgainThrough(AsNobody, &passed);
-            QVERIFY2(passed, out.constData());
-            return;
-        }
-
-        const QString folder = QFileInfo(m_store).absolutePath();
-        QTemporaryDir elsewhere;
-        QVERIFY(elsewhere.isValid());
-        std::unique_ptr<SmallDisk> disk;
-        if (full == QLatin1String("store full")) {
-            disk = std::make_unique<SmallDisk>(QFileInfo(folder).absolutePath(), QStringLiteral("64k"));
-            if (!disk->mounted())
-                QSKIP("no small disk could be mounted to fill");
-        }
-        QVERIFY(QDir().mkpath(folder));
-        {
-            QFile f(m_store);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QCOMPARE(f.write(GoodTable()), GoodTable().size());
-        }
-        const QString tmp = elsewhere.filePath(QStringLiteral("tmp"));
-        if (full == QLatin1String("tmp full")) {
-            disk = std::make_unique<SmallDisk>(tmp, QStringLiteral("64k"));
-            if (!disk->mounted())
-                QSKIP("no small disk could be mounted to fill");
-        }
-        if (disk)
-            QVERIFY(disk->fill(0));
-        const QByteArray tmpBefore = qgetenv("TMPDIR");
-        qputenv("TMPDIR", tmp.toUtf8()); // missing, or on the full disk
-        struct Restore {
-            QByteArray value;
-            ~Restore()
-            {
-                if (value.isNull())
-                    qunsetenv("TMPDIR");
-                else
-                    qputenv("TMPDIR", value);
-            }
-        } restore{tmpBefore};
-
-        ScoreTable t;
-        QString reason;
-        QVERIFY2(LoadScoreTable(t, &reason), qPrintable(reason));
-        const QStringList stored{"150", "120", "90", "60", "30"};
-        QCOMPARE(t.rows[0].name, QStringLiteral("Ana"));
-        for (int i = 0; i < ScoreRows; ++i)
-            QCOMPARE(t.rows[i].score, stored[i]);
-
-        ScoreTable saved;
-        const bool done = SaveScoreEntry(t, 140, QStringLiteral("Zed"), saved, nullptr, &reason);
-        QFile f(m_store);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        if (full == QLatin1String("store full")) {
-            QVERIFY(!done);
-            QCOMPARE(reason, QStringLiteral("Le disque de « %1 » est plein.").arg(QDir::toNativeSeparators(folder)));
-            QCOMPARE(f.readAll(), GoodTable());
-        } else {
-            QVERIFY2(done, qPrintable(reason));
-            QSettings store(m_store, QSettings::IniFormat);
-            QCOMPARE(store.value(Key("Score", 2)).toString(), QStringLiteral("140"));
-            QCOMPARE(store.value(Key("Nom", 2)).toString(), QStringLiteral("Zed"));
-            QCOMPARE(store.value(Key("Score", 5)).toString(), QStringLiteral("60"));
-        }
-        // No working copy outlives its reading.
-        QCOMPARE(QDir(folder).entryList({QStringLiteral("ZOVA.ini.copy-*")}, QDir::Dirs | QDir::Hidden), QStringList());
-    }
-
-    // A copy of the store whose process was killed (at the rename, say)
-    // leaves its folder: names and scores, readable by the player only. The
-    // next reading clears it, and never the copy of a reading still going on.
-    void leftCopyIsCleared()
-    {
-        if (qEnvironmentVariableIsSet("ZOVA_LEAVE_COPY_IN")) {
-            // The killed process: it reads the store and ends on the spot.
-            qputenv("XDG_CONFIG_HOME", qgetenv("ZOVA_LEAVE_COPY_IN"));
-            const auto store = OpenUserStore();
-            std::fflush(stdout);
-            ::_exit(store ? 0 : 1);
-        }
-        const QString folder = QFileInfo(m_store).absolutePath();
-        QVERIFY(QDir().mkpath(folder));
-        {
-            QFile f(m_store);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QCOMPARE(f.write(GoodTable()), GoodTable().size());
-        }
-        QProcess killed;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZOVA_LEAVE_COPY_IN"), qEnvironmentVariable("XDG_CONFIG_HOME"));
-        killed.setProcessEnvironment(env);
-        killed.start(QCoreApplication::applicationFilePath(), {QStringLiteral("leftCopyIsCleared")});
-        QVERIFY(killed.waitForFinished(60000));
-        QCOMPARE(killed.exitCode(), 0);
-
-        auto copies = [&] {
-            return QDir(folder).entryList({QStringLiteral("ZOVA.ini.copy-*")}, QDir::Dirs | QDir::Hidden);
-        };
-        const QStringList left = copies();
-        QCOMPARE(left.size(), 1);
-        const QString leftFolder = folder + QLatin1Char('/') + left.first();
-        QCOMPARE(QFileInfo(leftFolder).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile leftCopy(leftFolder + QStringLiteral("/ZOVA.ini"));
-        QVERIFY(leftCopy.open(QIODevice::ReadOnly));
-        QVERIFY(leftCopy.readAll().contains("Nom1=Ana"));
-
-        const auto live = OpenUserStore();
-        QVERIFY(live);
-        QVERIFY(!QFileInfo::exists(leftFolder));
-        QCOMPARE(copies().size(), 1); // the live reading's own
-        const auto next = OpenUserStore();
-        QCOMPARE(copies().size(), 2); // the first is alive: kept
-        QCOMPARE(live->value(Key("Nom", 1)).toString(), QStringLiteral("Ana"));
-        live->setValue(Key("Nom", 1), QStringLiteral("Anaïs"));
-        QVERIFY(CommitUserStore(*live));
-        QCOMPARE(next->value(Key("Nom", 1)).toString(), QStringLiteral("Ana"));
     }
 
     // A store kept as a link into the player's own files stays a link; the
