@@ -4,11 +4,13 @@
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/Modal.h"
+#include "platform/store/TrustedFile.h"
 #include "platform/widgets/PlainMessage.h"
 #include "review/HistoryModule.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QMessageBox>
 
@@ -41,6 +43,13 @@ void Answer(const QString &text)
         Show(text);
 }
 
+// Why the module is not there, as the messages about it say.
+QString &Missing()
+{
+    static QString why = QStringLiteral("introuvable");
+    return why;
+}
+
 QLibrary &Library()
 {
     static QLibrary library;
@@ -57,22 +66,28 @@ const HistoryModule *LoadedHistoryModule()
         return module;
     tried = true;
 #ifdef ZOVA_HISTORY
-    // Installed: beside the program's own folder; from the build tree: where it was built.
-    const QStringList places = {
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(ZOVA_HISTORY_FROM_BIN "/zova-history")),
-        QStringLiteral(ZOVA_HISTORY_BUILD_PATH),
-    };
-    QString errors;
-    for (const QString &place : places) {
-        QLibrary &library = Library();
-        library.setFileName(place);
-        if (auto entry = reinterpret_cast<const HistoryModule *(*)()>(library.resolve("zova_history_module"))) {
-            module = entry();
-            return module;
-        }
-        errors += QStringLiteral("\n") + library.errorString();
+    // One place only, relative to the program: where it is installed, and in
+    // the build tree, where the build lays it out the same way. Nothing else
+    // is tried, so no other file can stand in for a missing module.
+    const QString place = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                                              .filePath(QStringLiteral(ZOVA_HISTORY_FROM_BIN "/" ZOVA_HISTORY_FILE)));
+    if (!QFileInfo::exists(place)) {
+        qWarning("ZOVA: the history module could not be loaded: no %s", qPrintable(place));
+        return nullptr;
     }
-    qWarning("ZOVA: the history module could not be loaded:%s", qPrintable(errors));
+    const QString refused = UntrustedBecause(place);
+    if (!refused.isEmpty()) {
+        qWarning("ZOVA: the history module is not loaded: %s", qPrintable(refused));
+        Missing() = QStringLiteral("refusé : ") + refused;
+        return nullptr;
+    }
+    QLibrary &library = Library();
+    library.setFileName(QFileInfo(place).canonicalFilePath()); // the very file checked
+    if (auto entry = reinterpret_cast<const HistoryModule *(*)()>(library.resolve("zova_history_module"))) {
+        module = entry();
+        return module;
+    }
+    qWarning("ZOVA: the history module could not be loaded: %s", qPrintable(library.errorString()));
 #endif
     return nullptr;
 }
@@ -96,8 +111,8 @@ void KeepInHistory(const GameRecord &record)
     }
     const HistoryModule *module = LoadedHistoryModule();
     if (!module) {
-        Tell(QStringLiteral("L'historique des parties n'est pas disponible (module zova-history introuvable) : "
-                            "la partie continue sans historique."));
+        Tell(QStringLiteral("L'historique des parties n'est pas disponible (module zova-history %1) : "
+                            "la partie continue sans historique.").arg(Missing()));
         return;
     }
     QString message;
@@ -110,7 +125,7 @@ void OpenStatistics()
     const HistoryModule *module = LoadedHistoryModule();
     if (!module) {
 #ifdef ZOVA_HISTORY
-        Answer(QStringLiteral("Les statistiques ne sont pas disponibles (module zova-history introuvable)."));
+        Answer(QStringLiteral("Les statistiques ne sont pas disponibles (module zova-history %1).").arg(Missing()));
 #else
         Answer(QStringLiteral("Les statistiques ne font pas partie de cette version de ZOVA : elle ne garde pas "
                               "d'historique des parties. Le Bilan de la partie reste disponible."));

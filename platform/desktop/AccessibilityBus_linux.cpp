@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 
 #ifdef ZOVA_HAVE_QT_A11Y_PRIVATE
@@ -18,18 +19,29 @@ namespace zova {
 
 namespace {
 
-// The switch's messages: any change to org.a11y.Status.
+// The switch's messages: any change to org.a11y.Status, from the
+// accessibility bus's owner only. A burst of them has Qt read the switch
+// once, when the burst is over: each reading is two calls to the bus that
+// wait for their answers.
 class SwitchListener : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit SwitchListener(QObject *parent) : QObject(parent)
+    {
+        m_settle.setSingleShot(true);
+        m_settle.setInterval(100);
+        connect(&m_settle, &QTimer::timeout, this, [] { RereadAccessibilitySwitch(); });
+    }
 
 public slots:
     void propertiesChanged(const QString &interface, const QVariantMap &, const QStringList &)
     {
         if (interface == QLatin1String("org.a11y.Status"))
-            RereadAccessibilitySwitch();
+            m_settle.start();
     }
+
+private:
+    QTimer m_settle;
 };
 
 } // namespace
@@ -66,11 +78,11 @@ void FollowAccessibilitySwitch()
     if (!bus.isConnected())
         return;
     auto *listener = new SwitchListener(QCoreApplication::instance());
-    // Any sender: naming the bus's service would cost a round trip to the
-    // session bus at start-up, and a stray message only has Qt read the
-    // switch once more.
-    bus.connect(QString(), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.freedesktop.DBus.Properties"),
-                QStringLiteral("PropertiesChanged"), listener,
+    // Named, the service's messages are the only ones the session bus hands
+    // over: any process of the session may send this signal, and a flood of
+    // them must not keep the game busy.
+    bus.connect(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"), listener,
                 SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
 }
 

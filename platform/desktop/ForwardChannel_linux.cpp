@@ -21,6 +21,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace zova {
 
 namespace {
@@ -70,6 +72,17 @@ private:
 bool ProcessAlive(uint pid)
 {
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// Whether pid runs this very program file (compared by the file itself, so
+// a copy started from another path to it counts, and one whose file has
+// since been replaced by an upgrade does not).
+bool RunsThisProgram(uint pid)
+{
+    struct stat mine, theirs;
+    return ::stat("/proc/self/exe", &mine) == 0
+           && ::stat(QByteArray("/proc/" + QByteArray::number(pid) + "/exe").constData(), &theirs) == 0
+           && mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
 class BusChannel : public ForwardChannel {
@@ -163,6 +176,20 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())
             return false;
+        // Any program of the session may take a message's name and answer
+        // for it; only a refused copy of this program is worth keeping the
+        // board back for. Anything else answering would leave the board
+        // behind for good.
+        if (m_holder == ChannelHolder::RefusalMessage && bus.interface()) {
+            const QDBusReply<uint> owner = bus.interface()->servicePid(m_service);
+            if (!owner.isValid())
+                return false; // no message on screen
+            if (!RunsThisProgram(owner.value())) {
+                std::fprintf(stderr, "ZOVA: %s is held by another program (process %u); the game comes forward instead.\n",
+                             qPrintable(m_service), owner.value());
+                return false;
+            }
+        }
         const QDeadlineTimer deadline(qMax(0, timeoutMs));
         for (;;) {
             const QDBusMessage call = QDBusMessage::createMethodCall(m_service, QLatin1String(ObjectPath),

@@ -37,6 +37,19 @@ root="$PKG_OUT/root"
 [ -x "$root/usr/games/zova" ] || fail "package: no /usr/games/zova"
 [ ! -e "$root/usr/bin" ] || fail "package: /usr/bin as well"
 check_share "$root/usr"
+# No path of this build or of its sources in the shipped programs, in either
+# encoding a string may be kept in (UTF-8, and UTF-16 for Qt's literals): the
+# game would trust a file planted at such a path on another machine.
+shipped=("$root/usr/games/zova" $(find "$root/usr/lib" -name 'zova-history*'))
+[ "${#shipped[@]}" -eq 2 ] || fail "package: not one history module under /usr/lib: ${shipped[*]}"
+for f in "${shipped[@]}"; do
+    for encoding in S l; do
+        if found=$(strings -e "$encoding" "$f" | grep -F -e "$PKG_SOURCE" -e "$PKG_BUILD"); then
+            fail "package: $(basename "$f") holds a build path ($encoding): $(head -n 3 <<<"$found")"
+        fi
+    done
+done
+echo "no build path in: ${shipped[*]#"$root"}"
 gzip -dc "$root/usr/share/doc/zova/changelog.Debian.gz" | head -n 1 | grep -q "^zova (" || fail "package: no changelog"
 
 # The launcher: valid, and pointing at the program, the icon and the window.

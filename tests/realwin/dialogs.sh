@@ -61,11 +61,7 @@ rw_wait 10 "the SCORES window back with the board" rw_normal "$scores"
 
 xdotool windowminimize "$scores"
 rw_wait 10 "the SCORES window minimised again" rw_iconic "$scores"
-rw_start p
-second=$RW_PID
-box=$(rw_wait_window "$second" '^ZOVA$')
-rw_key "$box" Return
-rw_expect_exit0 "$second" "the refused copy"
+rw_refused_start p "the refused copy"
 rw_wait 10 "the SCORES window back on a second start" rw_normal "$scores"
 
 rw_key "$scores" Return # "&FERMER"

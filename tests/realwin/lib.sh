@@ -79,18 +79,29 @@ rw_cleanup() {
 trap rw_cleanup EXIT
 trap 'exit 130' INT TERM
 
+# Every wait follows an event (polls for it) and gives up only after its time
+# times RW_WAIT_SCALE: on a loaded machine the program and the X server are
+# slower by as much, and a wait's time bounds a failure, never a success. By
+# default the scale follows the load when the case starts: 1 plus the
+# runnable processes per core, rounded up.
+if [ -z "${RW_WAIT_SCALE:-}" ]; then
+    RW_WAIT_SCALE=$(awk -v cores="$(nproc)" '{ s = 1 + $1 / cores; printf "%d", s == int(s) ? s : int(s) + 1 }' /proc/loadavg)
+fi
+export RW_WAIT_SCALE
+rw_scaled() { echo $(($1 * RW_WAIT_SCALE)); } # rw_scaled SECONDS
+
 rw_wait() { # rw_wait SECONDS WHAT COMMAND...: polls until COMMAND succeeds
-    local secs=$1 what=$2 deadline
+    local secs=$(($1 * RW_WAIT_SCALE)) what=$2 deadline
     shift 2
     deadline=$(($(date +%s%N) + secs * 1000000000))
     until "$@" >/dev/null 2>&1; do
-        [ "$(date +%s%N)" -lt "$deadline" ] || rw_fail "gave up after ${secs}s waiting for: $what"
+        [ "$(date +%s%N)" -lt "$deadline" ] || rw_fail "gave up after ${secs}s (load scale $RW_WAIT_SCALE) waiting for: $what"
         sleep 0.1
     done
 }
 
 rw_wait_quietly() { # rw_wait_quietly SECONDS COMMAND...: as rw_wait, false on time-out
-    local deadline=$(($(date +%s%N) + $1 * 1000000000))
+    local deadline=$(($(date +%s%N) + $1 * RW_WAIT_SCALE * 1000000000))
     shift
     until "$@" >/dev/null 2>&1; do
         [ "$(date +%s%N)" -lt "$deadline" ] || return 1
@@ -121,7 +132,7 @@ rw_start_display() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -auth "$RW_WORK/server-auth" \
         3>"$RW_WORK/display-number" >"$RW_WORK/xvfb.log" 2>&1 &
     RW_XVFB_PID=$!
-    for i in $(seq 1 100); do
+    for i in $(seq 1 $((100 * RW_WAIT_SCALE))); do
         n=$(tr -dc '0-9' <"$RW_WORK/display-number")
         [ -n "$n" ] && break
         kill -0 "$RW_XVFB_PID" 2>/dev/null || break
@@ -193,6 +204,16 @@ rw_start() {
         QT_QPA_PLATFORM=xcb "$ZOVA_BIN") >>"$RW_WORK/zova-$profile.log" 2>&1 &
     RW_PID=$!
     RW_PROGRAMS+=("$RW_PID")
+}
+
+# rw_refused_start PROFILE WHAT: a copy started while one runs, its "already
+# open" message answered with Return, and its end with exit code 0.
+rw_refused_start() {
+    rw_start "$1"
+    local refused=$RW_PID box
+    box=$(rw_wait_window "$refused" '^ZOVA$')
+    rw_key "$box" Return
+    rw_expect_exit0 "$refused" "$2"
 }
 
 rw_ini() { echo "$RW_WORK/$1/config/GASPERINDO/ZOVA.ini"; }
@@ -299,8 +320,8 @@ rw_point_board() {
 
 # --sync waits for the window manager without end; bounded here.
 rw_activate() {
-    timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
-        timeout 10 xdotool windowfocus --sync "$1" || rw_fail "window $1 cannot be activated"
+    timeout "$(rw_scaled 10)" xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+        timeout "$(rw_scaled 10)" xdotool windowfocus --sync "$1" || rw_fail "window $1 cannot be activated"
 }
 
 # The usual opening of a case: a desktop, the game started with the plain

@@ -17,9 +17,9 @@ rw_key "$box2" Return
 rw_expect_exit0 "$later" "the later refused copy"
 # Whatever the window manager does when the later message goes, the answer
 # to its request to come forward settles which window holds the keys.
-sleep 1
+rw_wait_quietly 10 rw_active "$box1" ||
+    rw_fail "the earlier message is not active (active: $(xdotool getactivewindow 2>/dev/null))"
 rw_shot after-later-message
-rw_active "$box1" || rw_fail "the earlier message is not active (active: $(xdotool getactivewindow 2>/dev/null))"
 ! rw_above "$main" "$box1" || rw_fail "the board stands above the earlier message"
 
 xdotool key --clearmodifiers Return

@@ -24,7 +24,9 @@ for i in $(seq 1 $N); do
     pids+=("$!")
     RW_PROGRAMS+=("$!")
 done
-sleep 0.5 # every copy at the gate
+# Every copy waiting at the gate: its shared lock is queued behind ours.
+gate_waiters() { grep -c -- "-> FLOCK .*:$(stat -c %i "$gate") " /proc/locks || true; }
+rw_wait 30 "all $N copies at the gate" test "$(gate_waiters)" -ge "$N"
 flock -u 9
 exec 9>&-
 

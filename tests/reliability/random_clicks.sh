@@ -65,13 +65,15 @@ at() { BATCH+=("$1" "$2" "$3"); } # at click|move X Y
 
 # --- secondary windows ------------------------------------------------------
 
-# Windows of the program other than the board and its menus.
+# Windows of the program other than the board and its menus: the newest
+# first, since a message a window opens is modal and stands above it (on a
+# loaded machine it may show only after its window was picked).
 other_window() {
-    local w
+    local w found=""
     for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '^(SCORES|ZOVA|ZOVA - .*|A propos.*)$' 2>/dev/null); do
-        [ "$w" != "$main" ] && { echo "$w"; return 0; }
+        [ "$w" != "$main" ] && found=$w
     done
-    return 1
+    [ -n "$found" ] && echo "$found"
 }
 
 restore() { # brings the hidden program back, by the icon or by a second start
@@ -79,11 +81,7 @@ restore() { # brings the hidden program back, by the icon or by a second start
     if [ $((restores % 4)) != 1 ]; then
         rw_click_icon 1 2
     else
-        rw_start p
-        local second=$RW_PID box
-        box=$(rw_wait_window "$second" '^ZOVA$')
-        rw_key "$box" Return
-        rw_expect_exit0 "$second" "second start while hidden"
+        rw_refused_start p "second start while hidden"
     fi
     rw_wait 10 "the board back" rw_shown "$pid" "$main"
     actions=$((actions + 1))
@@ -108,7 +106,9 @@ escape_in() {
 play_window() {
     local w=$1 n i x y ww hh g fx fr ft
     windows_seen=$((windows_seen + 1))
-    rw_activate "$w" || return 0
+    # A window under a modal message it opened meanwhile takes no focus: the
+    # next settle round deals with the message first.
+    timeout "$(rw_scaled 10)" xdotool windowactivate --sync "$w" >/dev/null 2>&1 || return 0
     n=$((3 + RANDOM % 10))
     for i in $(seq 1 "$n"); do
         rw_viewable "$w" || break
@@ -139,7 +139,8 @@ play_window() {
             ;;
         esac
         actions=$((actions + 1))
-        for i in $(seq 1 10); do rw_viewable "$w" || break; sleep 0.05; done
+        # Gone at once as a rule; a loaded machine gets longer before the next way is tried.
+        rw_wait_quietly 1 rw_not rw_viewable "$w" || true
     done
     rw_viewable "$w" && rw_fail "window $w ($(xdotool getwindowname "$w")) would not close"
     alive
@@ -170,14 +171,28 @@ menu() { # menu LETTER [help]: an item of "&Options", or of "&?" with help
         # then stay dead until the next click, as a player would make. The
         # keyboard path to the menus is tested in the focus and boss-key
         # cases; here the menu is opened by a click on its title.
-        local x y
-        read -r x y _ < <(rw_geometry "$main")
-        xdotool mousemove $((x + 20)) $((y + 8)) click 1
         fallback_menus=$((fallback_menus + 1))
+        rw_wait 10 "the Options menu" menu_by_click
     fi
-    rw_wait 10 "the Options menu" rw_popup "$pid"
     if [ "${2:-}" = help ]; then xdotool key Right "$1"; else xdotool key "$1"; fi
     actions=$((actions + 1))
+}
+
+# On a loaded machine Alt+O may still be on its way: the menu it opens then
+# closes again under the click on the title. And the last batch's game end
+# may show the modal SCORES window only now, after settle looked. So the
+# title is clicked, with any such window dealt with first, until the menu
+# is seen open.
+menu_by_click() {
+    rw_popup "$pid" && return 0
+    if other_window >/dev/null; then
+        settle
+        rw_activate "$main"
+    fi
+    local x y
+    read -r x y _ < <(rw_geometry "$main")
+    xdotool mousemove $((x + 20)) $((y + 8)) click 1
+    rw_wait_quietly 1 rw_popup "$pid"
 }
 
 menu_window() { # menu_window LETTER help|options TITLE-REGEX

@@ -4,6 +4,7 @@
 // that cannot be made at all. A copy is refused only when another runs, and
 // then whatever runtime folders the two have.
 
+#include "OtherUser.h"
 #include "TestMain.h"
 
 #include <QProcess>
@@ -16,14 +17,6 @@
 namespace {
 
 constexpr int WaitMs = 30000;
-const QString OtherUser = QStringLiteral("zova-other");
-
-bool Run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(WaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 // One started copy of the stand-in program (single_probe) with its output.
 class Copy {
@@ -74,7 +67,8 @@ private:
 class SingleSetupTest : public QObject {
     Q_OBJECT
 
-    bool m_madeUser = false;
+    // Made only when run as root: a folder given to another user.
+    OtherUser m_other{QStringLiteral("zova-other")};
     QTemporaryDir m_dir;
 
     // The environment of one copy. runtime: "own" (a private folder),
@@ -107,21 +101,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        // Only root can give a folder to someone else; an ordinary user
-        // would need a second account made beforehand.
-        if (::geteuid() != 0)
-            return;
-        if (!Run(QStringLiteral("getent"), {QStringLiteral("passwd"), OtherUser})) {
-            QVERIFY(Run(QStringLiteral("useradd"), {QStringLiteral("--system"), QStringLiteral("--no-create-home"),
-                                                    QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
-                                                    OtherUser}));
-            m_madeUser = true;
-        }
-    }
-    void cleanupTestCase()
-    {
-        if (m_madeUser)
-            Run(QStringLiteral("userdel"), {OtherUser});
+        if (::geteuid() == 0)
+            QVERIFY2(m_other.ready(), "root could not make a second local user");
     }
 
     void refusedOnlyWhenAnotherRuns_data()
@@ -163,7 +144,7 @@ private slots:
                 QSKIP("needs root to make a folder owned by another user");
             const QString fallback = firstEnv.value(QStringLiteral("TMPDIR")) + QStringLiteral("/runtime-root");
             QVERIFY(QDir().mkpath(fallback));
-            QVERIFY(Run(QStringLiteral("chown"), {OtherUser, fallback}));
+            QVERIFY(m_other.give(fallback));
             QFile::setPermissions(fallback, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
         const QString name = QStringLiteral("setup_") + QString::number(qHash(row), 16);
