@@ -3,7 +3,14 @@
 #include "platform/desktop/AppId.h"
 
 #include <QGuiApplication>
+#include <QIconEngine>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
 #include <QString>
+
+#include <array>
 
 // A static library's resources are only linked in when asked for by name,
 // and the asking must happen outside any namespace.
@@ -14,15 +21,69 @@ static void InitIconResource()
 
 namespace zova {
 
+namespace {
+
+// The 256 pixel drawing stays out: window icons are sent whole to the X
+// server for every window, and 128 covers a doubled 64.
+constexpr std::array<int, 6> IconSizes{16, 24, 32, 48, 64, 128};
+
+// The icon's drawings, read from their files whenever a window asks and
+// not kept: a window sends its icon once, when it is made, and QIcon's own
+// engine would hold the six decoded pictures (100 kB) for the program's
+// whole life. Read as the PNG they are, with the format fixed: left to
+// guess, Qt asks every image plugin first and so loads them all.
+class IconFiles : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        // The smallest drawing that covers the size, else the largest.
+        int side = IconSizes.back();
+        for (int s : IconSizes) {
+            if (s >= size.width() && s >= size.height()) {
+                side = s;
+                break;
+            }
+        }
+        QImageReader reader(QStringLiteral(":/appicon/zova-%1.png").arg(side), "png");
+        reader.setAutoDetectImageFormat(false);
+        QImage picture = reader.read();
+        if (picture.isNull())
+            return QPixmap();
+        if (picture.size() != size)
+            picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return QPixmap::fromImage(picture);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return QSize(side, side);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int s : IconSizes)
+            sizes.append(QSize(s, s));
+        return sizes;
+    }
+
+    bool isNull() override { return false; }
+
+    QIconEngine *clone() const override { return new IconFiles; }
+};
+
+} // namespace
+
 QIcon AppIcon()
 {
     InitIconResource();
-    QIcon icon;
-    // The 256 pixel drawing stays out: window icons are sent whole to the X
-    // server for every window, and 128 covers a doubled 64.
-    for (int size : {16, 24, 32, 48, 64, 128})
-        icon.addFile(QStringLiteral(":/appicon/zova-%1.png").arg(size), QSize(size, size));
-    return icon;
+    return QIcon(new IconFiles);
 }
 
 void SetAppIdentity()

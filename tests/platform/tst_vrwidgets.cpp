@@ -247,6 +247,10 @@ void TestVrWidgets::analogClockRendersHands_data()
     QTest::newRow("03:00:00") << QTime(3, 0, 0) << QList<int>{90, 0} << QList<int>{180, 270};
     QTest::newRow("09:00:00") << QTime(9, 0, 0) << QList<int>{270, 0} << QList<int>{90, 180};
     QTest::newRow("18:00:15") << QTime(18, 0, 15) << QList<int>{180, 90, 0} << QList<int>{270};
+    // Hour and minute hands between the marks (the thin second hand, drawn
+    // smooth, covers no pixel fully unless it lies along an axis).
+    QTest::newRow("01:50:45") << QTime(1, 50, 45) << QList<int>{55, 305, 270} << QList<int>{0, 150};
+    QTest::newRow("22:37:00") << QTime(22, 37, 0) << QList<int>{318, 222, 0} << QList<int>{90, 150};
 }
 
 void TestVrWidgets::analogClockRendersHands()
