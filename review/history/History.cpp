@@ -599,7 +599,8 @@ bool History::readNow(HistoryFigures &f, QString *message)
     for (int id = 1; id <= ContractCount; ++id) {
         const QString c = QLatin1String(ContractColumn(id));
         sums += QStringLiteral(", total(%1), sum(%1 = 0)").arg(c);
-        valid += QStringLiteral(" AND typeof(%1) = 'integer' AND %1 BETWEEN 0 AND %2").arg(c).arg(ContractPointsCap);
+        // BETWEEN also refuses NULL and text (SQLite orders text after numbers).
+        valid += QStringLiteral(" AND %1 BETWEEN 0 AND %2").arg(c).arg(ContractPointsCap);
     }
     if (!q.exec(QStringLiteral("SELECT count(*)%1 FROM games WHERE %2").arg(sums, valid.mid(5))) || !q.next())
         return fail();
