@@ -12,25 +12,14 @@ stems make most of the runs, so the median run is the stem width. Navy or
 blue pixels (the About picture's logo) are not ink. Prints "MEDIAN RUNS"
 (MEDIAN 0 when there is none).
 """
+import os
 import statistics
 import sys
 
-
-def read_ppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    assert fields[0] == b"P6" and fields[3] == b"255", "a binary PPM of 8-bit samples"
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, data[pos + 1:]
+# The real-window tests' PPM reader (no bytecode left in the sources).
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "realwin"))
+from board_look import read_ppm  # noqa: E402
 
 
 def lightness(r, g, b):
@@ -43,11 +32,11 @@ def grey(r, g, b):
 
 def main():
     path, x0, y0, w, h = sys.argv[1], *map(int, sys.argv[2:6])
-    width, height, pixels = read_ppm(path)
+    width, height, px = read_ppm(path)
     runs = []
     xs = range(max(0, x0), min(width, x0 + w))
     for y in range(max(0, y0), min(height, y0 + h)):
-        line = [tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in xs]
+        line = [px(x, y) for x in xs]
         ground = max(lightness(*p) for p in line)
         if ground < 128:
             continue  # no light ground on this line: nothing to tell ink from
