@@ -7,7 +7,8 @@
 # Measured in pixels on the windows as Wine draws them (stems.py), first with
 # the shipped face, then on a Windows that has "Arial Narrow" (Liberation
 # Sans Narrow renamed, installed among the system's fonts; the program copy
-# then ships none).
+# then ships none). Started with "-platform windows", the program keeps the
+# player's choice: Windows' own engine and its thin bold.
 source "$(dirname "$0")/lib.sh"
 stems="/usr/bin/python3 $(dirname "$0")/stems.py"
 
@@ -41,10 +42,14 @@ bold_enough() { # bold_enough BOLD REGULAR
     /usr/bin/python3 -c "import sys; b, r = $1, $2; sys.exit(not (b >= 1.4 and b >= r + 0.4 and r <= 1.2))"
 }
 
-# measure WHAT EXE: SCORES and the credits of the program EXE.
+# measure WHAT EXE [OPTIONS...]: SCORES and the credits of the program EXE,
+# started with OPTIONS.
 measure() {
-    local what=$1 scores about bold bold_runs regular regular_runs credits credits_runs
-    zw_start "$2"
+    local what=$1 exe=$2 scores about bold bold_runs regular regular_runs credits credits_runs
+    shift 2
+    (cd "$RW_WORK/empty" && exec wine "$exe" "$@") >>"$RW_WORK/zova.log" 2>&1 &
+    RW_PID=$!
+    RW_PROGRAMS+=("$RW_PID")
     main=$(zw_wait_window '^ZOVA v1\.1$')
 
     scores=$(open_window '^SCORES$' s)
@@ -54,9 +59,17 @@ measure() {
     read -r regular regular_runs <<<"$($stems "$RW_WORK/scores.ppm" 192 24 75 112)"
     rw_log "$what: SCORES' names (bold) $bold px over $bold_runs runs, scores (regular) $regular px over $regular_runs runs"
     [ "$regular_runs" -ge 20 ] || rw_fail "$what: the scores' column holds no text ($regular_runs runs)"
+    cp "$RW_WORK/scores.ppm" "$RW_WORK/scores-$what.ppm"
+    if [ "$what" = players-platform ]; then
+        # Windows' own engine, as the player asked: its thin bold.
+        bold_enough "$bold" "$regular" && rw_fail "$what: the player's platform was not kept (names $bold px)"
+        rw_key "$scores" alt+F4
+        rw_wait 15 "SCORES closed" rw_not zw_visible_window '^SCORES$'
+        zw_close "$main" "$RW_PID" "$what: the board, closed"
+        return
+    fi
     bold_enough "$bold" "$regular" ||
         rw_fail "$what: the names' stems measure $bold px beside $regular px for the regular scores: not bold"
-    cp "$RW_WORK/scores.ppm" "$RW_WORK/scores-$what.ppm"
     rw_key "$scores" alt+F4
     rw_wait 15 "SCORES closed" rw_not zw_visible_window '^SCORES$'
 
@@ -79,7 +92,10 @@ measure() {
 }
 
 rw_desktop
+mkdir -p "$RW_WORK/empty"
 measure shipped-face "$ZW_PROGRAM/zova.exe"
+# A platform the player names is kept as it is, font engine included.
+measure players-platform "$ZW_PROGRAM/zova.exe" -platform windows
 
 # A Windows with "Arial Narrow", under the file and registry names Windows
 # gives it. The prefix is shared by the cases: the face leaves with this one.
