@@ -33,8 +33,14 @@ client() {
 open_window() { # open_window PATTERN KEYS...: from the Options menu
     local pattern=$1
     shift
-    rw_key "$main" alt+o
-    rw_wait 10 "the Options menu" zw_visible_popup
+    local try
+    # A board just shown under load may miss the first Alt+O.
+    for try in 1 2 3; do
+        rw_key "$main" alt+o
+        rw_wait_quietly 10 zw_visible_popup && break
+        rw_log "the Options menu did not open (try $try)"
+    done
+    rw_wait 1 "the Options menu" zw_visible_popup
     xdotool key "$@"
     zw_wait_window "$pattern"
 }
