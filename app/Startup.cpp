@@ -8,6 +8,7 @@
 #include "platform/desktop/Application.h"
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/BundledFonts.h"
+#include "platform/desktop/FontEngine.h"
 #include "platform/desktop/ProcessEnd.h"
 #include "platform/desktop/RefusalMessage.h"
 #include "platform/widgets/PlainMessage.h"
@@ -146,9 +147,11 @@ int RunZova(int argc, char **argv)
 #ifndef Q_OS_WIN
     LeaveSilentSessionBus();
 #endif
+    const bool ownFontEngine = ChooseFontEngine(argc, argv);
     const std::unique_ptr<Application> made = MakeApplication(argc, argv);
     TraceStart("application object");
     Application &app = *made;
+    UseChosenHinting(ownFontEngine);
     QApplication::setApplicationName(QStringLiteral("ZOVA"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.0.0"));
     QApplication::setOrganizationName(QStringLiteral("GASPERINDO"));
