@@ -7,10 +7,9 @@
 #include <memory>
 #include <random>
 
-inline void PlayWholeGame(TForm1 *board, unsigned seed)
+// The thirteen turns by the board's own handlers, on whatever dice the game deals.
+inline void PlayTurnsOnBoard(TForm1 *board)
 {
-    auto dice = std::make_shared<std::mt19937>(seed);
-    board->game().setRoll([dice] { return int((*dice)() % 6) + 1; });
     for (int turn = 0; turn < 13; ++turn) {
         for (int t = 0; t < 3; ++t)
             board->Button1Click();
@@ -19,4 +18,11 @@ inline void PlayWholeGame(TForm1 *board, unsigned seed)
             ++id;
         board->ContractClick(id);
     }
+}
+
+inline void PlayWholeGame(TForm1 *board, unsigned seed)
+{
+    auto dice = std::make_shared<std::mt19937>(seed);
+    board->game().setRoll([dice] { return int((*dice)() % 6) + 1; });
+    PlayTurnsOnBoard(board);
 }

@@ -2,7 +2,9 @@
 // code start on their seeds, a code that is not one is refused with a word
 // of why, and Bilan gives the code and the optimal player on the same dice.
 
+#include "BoardCase.h"
 #include "TestMain.h"
+#include "WholeGame.h"
 
 #include "engine/Duplicate.h"
 #include "main/Forms.h"
@@ -26,38 +28,15 @@ namespace {
 
 QAction *Item(const char *name) { return Form1->findChild<QAction *>(QLatin1String(name)); }
 
-// The turns of a whole game by the board's own handlers: three throws, the
-// first open row.
-void PlayOnBoard()
-{
-    for (int turn = 0; turn < ContractCount; ++turn) {
-        for (int t = 0; t < 3; ++t)
-            Form1->Button1Click();
-        int id = 1;
-        while (!Form1->game().state().isOpen(id))
-            ++id;
-        Form1->ContractClick(id);
-    }
-}
-
 } // namespace
 
 class DuplicateBoardTest : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        CreateForms();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    }
+    void init() { ShowBoard(); }
     void cleanup()
     {
-        BossKey::instance()->Restore();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(w))
-                box->close();
-        DestroyForms();
+        TakeDownBoard();
     }
 
     // The menu's own items stay as they are, the two new ones come after.
@@ -156,7 +135,7 @@ private slots:
     {
         const Seed seed = 0xfedc'ba98'7654'3210ULL;
         Form1->game().NewGame(seed, GameKind::Replayed);
-        PlayOnBoard();
+        PlayTurnsOnBoard(Form1);
         QTRY_VERIFY_WITH_TIMEOUT(Form2 && Form2->isVisible(), 5000);
         Form2->close();
         Form1->Bilan1Click();

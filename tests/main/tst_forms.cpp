@@ -2,6 +2,7 @@
 // scores, About and rules windows made when first needed and then kept, so
 // that every way of reaching one finds the same window in the same state.
 
+#include "BoardCase.h"
 #include "TestMain.h"
 #include "WholeGame.h"
 
@@ -76,19 +77,10 @@ class FormsTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        CreateForms();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    }
+    void init() { ShowBoard(); }
     void cleanup()
     {
-        BossKey::instance()->Restore();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(w))
-                box->close();
-        DestroyForms();
+        TakeDownBoard();
         QCOMPARE(SecondaryWindows(), 0);
     }
 

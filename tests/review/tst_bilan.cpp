@@ -2,6 +2,7 @@
 // window lists the turns of the game played with the costs the engine's
 // review gives, and keys behave as in the other secondary windows.
 
+#include "BoardCase.h"
 #include "TestMain.h"
 #include "WholeGame.h"
 
@@ -46,19 +47,10 @@ void WaitForTable()
 class BilanTest : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        CreateForms();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    }
+    void init() { ShowBoard(); }
     void cleanup()
     {
-        BossKey::instance()->Restore();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(w))
-                box->close();
-        DestroyForms();
+        TakeDownBoard();
     }
 
     void menuItemFollowsTheGame();

@@ -6,6 +6,7 @@
 // scores edited by hand into the file size nothing.
 
 #include "SmallDisk.h"
+#include "BoardCase.h"
 #include "TestMain.h"
 #include "WholeGame.h"
 
@@ -139,12 +140,7 @@ QList<QMessageBox *> HistoryMessages()
 class StatisticsTest : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        CreateForms();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    }
+    void init() { ShowBoard(); }
     void cleanup()
     {
         BossKey::instance()->Restore();
