@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QDir>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
@@ -687,6 +688,8 @@ private slots:
         QTest::newRow("runtime folder") << "runtime";
         QTest::newRow("TMPDIR, without a runtime folder") << "tmp";
         QTest::newRow("beside the store, without either") << "store";
+        // A copy there would take blocks the save may need on a full disk.
+        QTest::newRow("TMPDIR, when the runtime folder is on the store's disk") << "tmp elsewhere";
     }
     void leftCopyIsCleared()
     {
@@ -699,6 +702,8 @@ private slots:
             ::_exit(store ? 0 : 1);
         }
         QFETCH(QString, place);
+        if (place == QLatin1String("tmp elsewhere"))
+            ZOVA_RUN_WITH_OWN_MOUNTS();
         const QString folder = QFileInfo(m_store).absolutePath();
         QVERIFY(QDir().mkpath(folder));
         {
@@ -713,17 +718,25 @@ private slots:
         QVERIFY(QDir().mkpath(runtimeFolder));
         QVERIFY(QFile::setPermissions(runtimeFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QVERIFY(QDir().mkpath(tmpFolder));
+        std::unique_ptr<SmallDisk> otherDisk;
+        if (place == QLatin1String("tmp elsewhere")) {
+            otherDisk = std::make_unique<SmallDisk>(tmpFolder, QStringLiteral("64k"));
+            if (!otherDisk->mounted())
+                QSKIP("no disk of its own could be mounted for TMPDIR");
+            QVERIFY(QStorageInfo(runtimeFolder).rootPath() == QStorageInfo(folder).rootPath());
+        }
         // A place that cannot be used is a plain file: no one makes folders in it.
         const QString notAFolder = places.filePath(QStringLiteral("file"));
         {
             QFile f(notAFolder);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        const EnvFor runtime("XDG_RUNTIME_DIR", (place == QLatin1String("runtime") ? runtimeFolder : notAFolder).toUtf8());
+        const bool withRuntime = place == QLatin1String("runtime") || place == QLatin1String("tmp elsewhere");
+        const EnvFor runtime("XDG_RUNTIME_DIR", (withRuntime ? runtimeFolder : notAFolder).toUtf8());
         const EnvFor tmpdir("TMPDIR", (place == QLatin1String("store") ? notAFolder : tmpFolder).toUtf8());
         const QString expected = place == QLatin1String("runtime") ? runtimeFolder
-                                 : place == QLatin1String("tmp")   ? tmpFolder
-                                                                   : folder;
+                                 : place == QLatin1String("store") ? folder
+                                                                   : tmpFolder;
 
         QProcess killed;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
