@@ -11,6 +11,18 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
+#ifndef Q_OS_WIN
+#include <QDateTime>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace zova {
 
 QString UserStorePath()
@@ -31,32 +43,138 @@ namespace {
 // before writing waits without end for its own "<file>.lock". So it only ever
 // reads and writes a private copy of the store; the program puts the result
 // in place itself.
-// The private copy's folder and file, made before QSettings reads them.
+//
+// The copy goes to the player's own runtime folder (per user, 0700, usually
+// in memory), else to TMPDIR, else to a folder of its own beside the store:
+// a temporary folder may be missing or filled by another user, and the
+// store's own disk may be nearly full (each block there is one the save
+// needs). Each copy's folder is locked while its reading lasts; one left by a
+// killed run (names and scores inside) is cleared by a later reading.
+const QString CopyPattern = QStringLiteral("ZOVA.ini.copy-");
+
+// The places a copy may go, best first.
+QStringList CopyFolders()
+{
+    QStringList folders;
+    // The runtime folder only when it is what it should be: ours, 0700.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QFileInfo info(runtime);
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && info.isDir() && !info.isSymLink()
+        && info.ownerId() == ::geteuid()
+        && (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                  | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther))
+               == 0)
+        folders << info.absoluteFilePath();
+    const QString storeFolder = QFileInfo(UserStorePath()).absolutePath();
+    folders << QDir::tempPath() << storeFolder;
+    folders.removeDuplicates();
+    // A place on the store's own disk comes after the others: on a nearly
+    // full disk, the copy's blocks would be the ones the save needs.
+    struct stat store;
+    if (::stat(QFile::encodeName(storeFolder).constData(), &store) == 0)
+        std::stable_partition(folders.begin(), folders.end(), [&store](const QString &folder) {
+            struct stat place;
+            return ::stat(QFile::encodeName(folder).constData(), &place) != 0 || place.st_dev != store.st_dev;
+        });
+    return folders;
+}
+
+// Locks a copy's folder for as long as the returned descriptor is open
+// (-1: not locked). An advisory lock on the folder itself costs no block.
+int LockCopyFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Clears the copies of killed runs: ours, by our name, untouched for a
+// minute, and whose folder no live reading holds.
+void ClearLeftCopies(const QString &folder)
+{
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QFileInfoList found = QDir(folder).entryInfoList({CopyPattern + QLatin1Char('*')},
+                                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &left : found) {
+        if (left.isSymLink() || left.ownerId() != ::geteuid() || left.lastModified() > old)
+            continue;
+        const int held = LockCopyFolder(left.filePath());
+        if (held < 0)
+            continue; // a reading still going on
+        QDir(left.filePath()).removeRecursively();
+        ::close(held);
+    }
+}
+
+// The private copy's folder and file, made before QSettings reads them. When
+// no copy can be made anywhere, the store's bytes are read from memory: the
+// player still sees the table, and only the write is refused, with its cause.
 struct ScratchFolder {
     explicit ScratchFolder(const QByteArray &contents)
     {
-        QFile copy(file());
-        copied = folder.isValid() && copy.open(QIODevice::WriteOnly) && copy.write(contents) == contents.size()
-                 && copy.flush();
+        const QString storeFolder = QFileInfo(UserStorePath()).absolutePath();
+        for (const QString &place : CopyFolders()) {
+            if (place == storeFolder)
+                QDir().mkpath(storeFolder); // the save makes it anyway
+            ClearLeftCopies(place);
+            auto made = std::make_unique<QTemporaryDir>(place + QLatin1Char('/') + CopyPattern + QStringLiteral("XXXXXX"));
+            if (!made->isValid())
+                continue;
+            held = LockCopyFolder(made->path());
+            QFile copy(made->filePath(QStringLiteral("ZOVA.ini")));
+            copied = held >= 0 && copy.open(QIODevice::WriteOnly) && copy.write(contents) == contents.size()
+                     && copy.flush();
+            if (copied) {
+                folder = std::move(made);
+                path = copy.fileName();
+                return;
+            }
+            copy.close();
+            made.reset(); // removed before its lock goes
+            if (held >= 0)
+                ::close(held);
+            held = -1;
+        }
+        readOnly = true;
+        memory = ::memfd_create("zova-store", MFD_CLOEXEC);
+        copied = memory >= 0 && ::write(memory, contents.constData(), size_t(contents.size())) == contents.size();
+        path = QStringLiteral("/proc/self/fd/%1").arg(memory);
     }
-    QString file() const { return folder.filePath(QStringLiteral("ZOVA.ini")); }
+    ~ScratchFolder()
+    {
+        folder.reset();
+        if (held >= 0)
+            ::close(held);
+        if (memory >= 0)
+            ::close(memory);
+    }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
 
-    QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/zova-store-XXXXXX")};
+    std::unique_ptr<QTemporaryDir> folder;
+    int held = -1; // the folder's lock
+    int memory = -1;
+    QString path;
     bool copied = false;
+    bool readOnly = false; // no copy anywhere: nothing can be written
 };
 
 class StoreCopy : private ScratchFolder, public QSettings {
 public:
     StoreCopy(const QByteArray &contents, bool readable)
         : ScratchFolder(contents)
-        , QSettings(ScratchFolder::file(), QSettings::IniFormat)
+        , QSettings(ScratchFolder::path, QSettings::IniFormat)
         , m_readable(readable && ScratchFolder::copied)
     {
         setAtomicSyncRequired(true);
     }
 
     bool readable() const { return m_readable; }
-    QString folder() const { return ScratchFolder::folder.path(); }
+    bool writable() const { return !ScratchFolder::readOnly; }
+    QString folder() const { return ScratchFolder::folder ? ScratchFolder::folder->path() : QString(); }
 
 private:
     bool m_readable;
@@ -163,7 +281,9 @@ bool CommitUserStore(QSettings &store, QString *reason)
 #ifndef Q_OS_WIN
     if (auto *copy = dynamic_cast<StoreCopy *>(&store)) {
         const QString path = UserStorePath();
-        if (!copy->readable()) {
+        // No copy could be made, even beside the store: neither can the new
+        // store be, and the store's folder tells why.
+        if (!copy->readable() || !copy->writable()) {
             if (reason)
                 *reason = DescribeStoreProblem(path);
             return false;
@@ -184,6 +304,9 @@ bool CommitUserStore(QSettings &store, QString *reason)
             QSettings reread(checkPath, QSettings::IniFormat);
             whole = reread.status() == QSettings::NoError && SameValues(*copy, reread);
         }
+        // Its block is given back before the save needs one (the copy may
+        // share the store's nearly full disk).
+        QFile::remove(checkPath);
         if (!whole) {
             if (reason)
                 *reason = DescribeStoreProblem(copy->fileName());

@@ -21,14 +21,18 @@
 #include <QAction>
 #include <QDir>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMessageBox>
 
+#include <cstdio>
+#include <memory>
 #include <random>
 
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 using namespace zova;
@@ -36,6 +40,61 @@ using namespace zova;
 namespace {
 
 QString StorePath() { return UserStorePath(); }
+
+// What only another process can have: an ordinary user (root writes
+// anywhere) or a mount namespace of its own (a small disk).
+const QStringList AsNobody{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                           QStringLiteral("--clear-groups")};
+const QStringList OwnMounts{QStringLiteral("unshare"), QStringLiteral("--mount")};
+
+// Runs the current test function and row again through `wrapper`; its
+// output, with ok telling whether it passed.
+QByteArray RunAgainThrough(QStringList wrapper, bool *ok)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZOVA_OWN_MOUNTS"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString program = wrapper.takeFirst();
+    child.start(program, wrapper + QStringList{QCoreApplication::applicationFilePath(),
+                                               QLatin1String(QTest::currentTestFunction()) + QLatin1Char(':')
+                                                   + QLatin1String(QTest::currentDataTag())});
+    *ok = child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return child.readAll();
+}
+// Sets an environment variable for a scope, and puts it back.
+class EnvFor {
+public:
+    EnvFor(const char *name, const QByteArray &value) : m_name(name), m_before(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvFor()
+    {
+        if (m_before.isNull())
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, m_before);
+    }
+    EnvFor(const EnvFor &) = delete;
+    EnvFor &operator=(const EnvFor &) = delete;
+
+private:
+    const char *m_name;
+    QByteArray m_before;
+};
+
+// Dates a file two minutes back, as a copy left by a run killed then.
+bool MakeOld(const QString &path)
+{
+    struct timeval then[2];
+    ::gettimeofday(&then[0], nullptr);
+    then[0].tv_sec -= 120;
+    then[1] = then[0];
+    return ::utimes(QFile::encodeName(path).constData(), then) == 0;
+}
+
 QString Key(const char *value, int row)
 {
     return QStringLiteral("%1/%2%3").arg(QLatin1String(ScoresKey), QLatin1String(value)).arg(row);
@@ -403,26 +462,17 @@ private slots:
         // then runs again in a process made so by a wrapper.
         QStringList wrapper;
         if (cause == QLatin1String("read-only") && ::geteuid() == 0)
-            wrapper = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                       QStringLiteral("--clear-groups")};
+            wrapper = AsNobody;
         else if (cause == QLatin1String("full disk") && !qEnvironmentVariableIsSet("ZOVA_OWN_MOUNTS"))
-            wrapper = {QStringLiteral("unshare"), QStringLiteral("--mount")};
+            wrapper = OwnMounts;
         if (!wrapper.isEmpty()) {
             if (cause == QLatin1String("full disk") && ::geteuid() != 0)
                 QSKIP("not root: no small disk can be mounted to fill");
             if (QStandardPaths::findExecutable(wrapper.first()).isEmpty())
                 QSKIP(qPrintable(wrapper.first() + QStringLiteral(" is missing: the case cannot be set up")));
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("ZOVA_OWN_MOUNTS"), QStringLiteral("1"));
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            const QString program = wrapper.takeFirst();
-            child.start(program, wrapper + QStringList{QCoreApplication::applicationFilePath(),
-                                                       QStringLiteral("saveFailureNamesTheCause:") + QLatin1String(QTest::currentDataTag())});
-            QVERIFY(child.waitForFinished(120000));
-            const QByteArray out = child.readAll();
-            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+            bool passed = false;
+            const QByteArray out = RunAgainThrough(wrapper, &passed);
+            QVERIFY2(passed, out.constData());
             if (out.contains("SKIP   :"))
                 QSKIP(out.mid(out.indexOf("SKIP   :")).split('\n').first().constData());
             return;
@@ -540,6 +590,193 @@ private slots:
         // Nothing of the failed write is left beside it.
         QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QFileInfo(target).fileName()});
+    }
+
+    // The store's private working copy needs no temporary folder: with
+    // TMPDIR missing, or full (another user filled it), and no runtime
+    // folder, the table is read whole and a save is written. Where no copy
+    // can be made anywhere (the store's own disk full too) the rows are still
+    // read, and the save is refused naming that disk. Before, the copy was
+    // made in TMPDIR only: only the defaults showed, and the save blamed
+    // ZOVA.ini.
+    void workingCopyNeedsNoTemporaryFolder_data()
+    {
+        QTest::addColumn<QString>("full"); // what is full or missing
+        QTest::newRow("TMPDIR missing") << "tmp missing";
+        QTest::newRow("TMPDIR full") << "tmp full";
+        QTest::newRow("TMPDIR and the store's own disk full") << "store full";
+    }
+    void workingCopyNeedsNoTemporaryFolder()
+    {
+        QFETCH(QString, full);
+        if (full != QLatin1String("tmp missing")) {
+            ZOVA_RUN_WITH_OWN_MOUNTS();
+        } else if (::geteuid() == 0) {
+            // As an ordinary user, for whom no folder but their own can stand
+            // in for a missing one (root's copy went to "/").
+            if (QStandardPaths::findExecutable(AsNobody.first()).isEmpty())
+                QSKIP("setpriv is missing: the case cannot be run as an ordinary user");
+            bool passed = false;
+            const QByteArray out = RunAgainThrough(AsNobody, &passed);
+            QVERIFY2(passed, out.constData());
+            return;
+        }
+
+        const QString folder = QFileInfo(m_store).absolutePath();
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        std::unique_ptr<SmallDisk> storeDisk, tmpDisk;
+        if (full == QLatin1String("store full")) {
+            storeDisk = std::make_unique<SmallDisk>(QFileInfo(folder).absolutePath(), QStringLiteral("64k"));
+            if (!storeDisk->mounted())
+                QSKIP("no small disk could be mounted to fill");
+        }
+        QVERIFY(QDir().mkpath(folder));
+        {
+            QFile f(m_store);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(GoodTable()), GoodTable().size());
+        }
+        const QString tmp = elsewhere.filePath(QStringLiteral("tmp"));
+        if (full != QLatin1String("tmp missing")) {
+            tmpDisk = std::make_unique<SmallDisk>(tmp, QStringLiteral("64k"));
+            if (!tmpDisk->mounted())
+                QSKIP("no small disk could be mounted to fill");
+            QVERIFY(tmpDisk->fill(0));
+        }
+        if (storeDisk)
+            QVERIFY(storeDisk->fill(0));
+        // TMPDIR missing or on the full disk; no runtime folder.
+        const EnvFor tmpdir("TMPDIR", tmp.toUtf8());
+        const EnvFor runtime("XDG_RUNTIME_DIR", elsewhere.filePath(QStringLiteral("no-runtime")).toUtf8());
+
+        ScoreTable t;
+        QString reason;
+        QVERIFY2(LoadScoreTable(t, &reason), qPrintable(reason));
+        const QStringList stored{"150", "120", "90", "60", "30"};
+        QCOMPARE(t.rows[0].name, QStringLiteral("Ana"));
+        for (int i = 0; i < ScoreRows; ++i)
+            QCOMPARE(t.rows[i].score, stored[i]);
+
+        ScoreTable saved;
+        const bool done = SaveScoreEntry(t, 140, QStringLiteral("Zed"), saved, nullptr, &reason);
+        QFile f(m_store);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        if (full == QLatin1String("store full")) {
+            QVERIFY(!done);
+            QCOMPARE(reason, QStringLiteral("Le disque de « %1 » est plein.").arg(QDir::toNativeSeparators(folder)));
+            QCOMPARE(f.readAll(), GoodTable());
+        } else {
+            QVERIFY2(done, qPrintable(reason));
+            QSettings store(m_store, QSettings::IniFormat);
+            QCOMPARE(store.value(Key("Score", 2)).toString(), QStringLiteral("140"));
+            QCOMPARE(store.value(Key("Nom", 2)).toString(), QStringLiteral("Zed"));
+            QCOMPARE(store.value(Key("Score", 5)).toString(), QStringLiteral("60"));
+        }
+        // No working copy outlives its reading.
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("ZOVA.ini.copy-*")}, QDir::Dirs | QDir::Hidden), QStringList());
+    }
+
+    // A copy of the store whose process was killed (at the rename, say)
+    // leaves its folder: names and scores, readable by the player only. It is
+    // made in the runtime folder, else in TMPDIR, else beside the store; the
+    // next reading clears it once a minute old, and never the copy of a
+    // reading still going on.
+    void leftCopyIsCleared_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("runtime folder") << "runtime";
+        QTest::newRow("TMPDIR, without a runtime folder") << "tmp";
+        QTest::newRow("beside the store, without either") << "store";
+        // A copy there would take blocks the save may need on a full disk.
+        QTest::newRow("TMPDIR, when the runtime folder is on the store's disk") << "tmp elsewhere";
+    }
+    void leftCopyIsCleared()
+    {
+        if (qEnvironmentVariableIsSet("ZOVA_LEAVE_COPY_IN")) {
+            // The killed process: it reads the store and ends on the spot.
+            qputenv("XDG_CONFIG_HOME", qgetenv("ZOVA_LEAVE_COPY_IN"));
+            qputenv("XDG_RUNTIME_DIR", qgetenv("ZOVA_LEAVE_RUNTIME"));
+            const auto store = OpenUserStore();
+            std::fflush(stdout);
+            ::_exit(store ? 0 : 1);
+        }
+        QFETCH(QString, place);
+        if (place == QLatin1String("tmp elsewhere"))
+            ZOVA_RUN_WITH_OWN_MOUNTS();
+        const QString folder = QFileInfo(m_store).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        {
+            QFile f(m_store);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(GoodTable()), GoodTable().size());
+        }
+        QTemporaryDir places;
+        QVERIFY(places.isValid());
+        const QString runtimeFolder = places.filePath(QStringLiteral("runtime"));
+        const QString tmpFolder = places.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(runtimeFolder));
+        QVERIFY(QFile::setPermissions(runtimeFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(QDir().mkpath(tmpFolder));
+        std::unique_ptr<SmallDisk> otherDisk;
+        if (place == QLatin1String("tmp elsewhere")) {
+            otherDisk = std::make_unique<SmallDisk>(tmpFolder, QStringLiteral("64k"));
+            if (!otherDisk->mounted())
+                QSKIP("no disk of its own could be mounted for TMPDIR");
+            QVERIFY(QStorageInfo(runtimeFolder).rootPath() == QStorageInfo(folder).rootPath());
+        }
+        // A place that cannot be used is a plain file: no one makes folders in it.
+        const QString notAFolder = places.filePath(QStringLiteral("file"));
+        {
+            QFile f(notAFolder);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const bool withRuntime = place == QLatin1String("runtime") || place == QLatin1String("tmp elsewhere");
+        const EnvFor runtime("XDG_RUNTIME_DIR", (withRuntime ? runtimeFolder : notAFolder).toUtf8());
+        const EnvFor tmpdir("TMPDIR", (place == QLatin1String("store") ? notAFolder : tmpFolder).toUtf8());
+        const QString expected = place == QLatin1String("runtime") ? runtimeFolder
+                                 : place == QLatin1String("store") ? folder
+                                                                   : tmpFolder;
+
+        QProcess killed;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZOVA_LEAVE_COPY_IN"), qEnvironmentVariable("XDG_CONFIG_HOME"));
+        env.insert(QStringLiteral("ZOVA_LEAVE_RUNTIME"), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        killed.setProcessEnvironment(env);
+        killed.start(QCoreApplication::applicationFilePath(), {QStringLiteral("leftCopyIsCleared")});
+        QVERIFY(killed.waitForFinished(60000));
+        QCOMPARE(killed.exitCode(), 0);
+
+        auto copies = [&](const QString &in) {
+            return QDir(in).entryList({QStringLiteral("ZOVA.ini.copy-*")}, QDir::Dirs | QDir::Hidden);
+        };
+        for (const QString &other : {runtimeFolder, tmpFolder, folder})
+            QCOMPARE(copies(other).size(), other == expected ? 1 : 0);
+        const QString leftFolder = expected + QLatin1Char('/') + copies(expected).first();
+        QCOMPARE(QFileInfo(leftFolder).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile leftCopy(leftFolder + QStringLiteral("/ZOVA.ini"));
+        QVERIFY(leftCopy.open(QIODevice::ReadOnly));
+        QVERIFY(leftCopy.readAll().contains("Nom1=Ana"));
+
+        // Under a minute old, it may be a reading being made: kept.
+        std::unique_ptr<QSettings> live = OpenUserStore();
+        QVERIFY(live);
+        QVERIFY(QFileInfo::exists(leftFolder));
+        live.reset();
+        QVERIFY(MakeOld(leftFolder));
+        live = OpenUserStore();
+        QVERIFY(live);
+        QVERIFY(!QFileInfo::exists(leftFolder));
+        QCOMPARE(copies(expected).size(), 1); // the live reading's own
+        // However old, a live reading's copy is kept.
+        QVERIFY(MakeOld(expected + QLatin1Char('/') + copies(expected).first()));
+        const auto next = OpenUserStore();
+        QCOMPARE(copies(expected).size(), 2);
+        QCOMPARE(live->value(Key("Nom", 1)).toString(), QStringLiteral("Ana"));
+        live->setValue(Key("Nom", 1), QStringLiteral("Anaïs"));
+        QVERIFY(CommitUserStore(*live));
+        QCOMPARE(next->value(Key("Nom", 1)).toString(), QStringLiteral("Ana"));
     }
 
     // A store kept as a link into the player's own files stays a link; the
