@@ -203,14 +203,15 @@ rw_wait 10 "the statistics closed" rw_not rw_viewable "$stats"
 # dice are said as it opens.
 rw_activate "$main"
 set_mark
+opened=$mark
 xdotool mousemove "$((mx + 63))" "$((my + (mh - RW_CLIENT_H) / 2))" click 1
 rw_wait 10 "the ? menu" rw_popup "$pid"
 xdotool key b
 bilan=$(rw_wait_window "$pid" '^ZOVA - Bilan de la partie$')
 expect "on opening Bilan" 'Le joueur optimal, avec les mêmes dés : [0-9]+ points?' 30
-said_since "$mark" | grep -q 'Code de la partie : [0-9A-Z]\{5\}-[0-9A-Z]\{5\}-[0-9A-Z]\{4\}' ||
-    rw_fail "the game's code was not said: $(said_since "$mark" | tr '\n' '|')"
-said_since "$mark" | grep -q 'jeu : ' || rw_fail "the luck/play split was not said"
+said_since "$opened" | grep -q 'Code de la partie : [0-9A-Z]\{5\}-[0-9A-Z]\{5\}-[0-9A-Z]\{4\}' ||
+    rw_fail "the game's code was not said: $(said_since "$opened" | tr '\n' '|')"
+said_since "$opened" | grep -q 'jeu : ' || rw_fail "the luck/play split was not said"
 rw_key "$bilan" alt+F4
 rw_wait 10 "Bilan closed" rw_not rw_viewable "$bilan"
 rw_log "ok"
