@@ -2,6 +2,7 @@
 
 #include "engine/SelfPlay.h"
 
+#include <array>
 #include <random>
 
 namespace zova {
@@ -94,9 +95,12 @@ std::string SeedCode(Seed seed)
     return code;
 }
 
-std::optional<Seed> ParseSeedCode(const std::string &text)
+namespace {
+
+// The values of a code's fourteen letters, spaces and dashes aside.
+std::optional<std::array<int, CodeLetters>> CodeValues(const std::string &text)
 {
-    int values[CodeLetters];
+    std::array<int, CodeLetters> values{};
     int n = 0;
     for (char c : text) {
         if (c == ' ' || c == '-' || c == '\t')
@@ -106,15 +110,30 @@ std::optional<Seed> ParseSeedCode(const std::string &text)
             return std::nullopt;
         values[n++] = v;
     }
-    if (n != CodeLetters || values[0] > 15)
+    if (n != CodeLetters)
+        return std::nullopt;
+    return values;
+}
+
+} // namespace
+
+bool HasCodeForm(const std::string &text)
+{
+    return CodeValues(text).has_value();
+}
+
+std::optional<Seed> ParseSeedCode(const std::string &text)
+{
+    const auto values = CodeValues(text);
+    if (!values || (*values)[0] > 15)
         return std::nullopt;
     int data[DataLetters];
     Seed seed = 0;
     for (int i = 0; i < DataLetters; ++i) {
-        data[i] = values[i];
-        seed = seed << 5 | Seed(values[i]);
+        data[i] = (*values)[i];
+        seed = seed << 5 | Seed(data[i]);
     }
-    if (CheckValue(data) != values[DataLetters])
+    if (CheckValue(data) != (*values)[DataLetters])
         return std::nullopt;
     return seed;
 }
@@ -124,14 +143,15 @@ GameRecord PlayOptimalOnSeed(Seed seed, const Strategy &strategy)
     return PlayOneGame(Policy::Optimal, seed, &strategy);
 }
 
-std::optional<LuckAndSkill> SplitLuckAndSkill(const GameRecord &played, const Strategy &strategy)
+std::optional<LuckAndSkill> SplitLuckAndSkill(const GameRecord &played, const GameReview &review)
 {
-    // Dice that did not come from the seed have no replay to compare with.
-    if (!played.finished || !played.seeded || !strategy.isReady())
+    // The review played the optimal player only on a finished game dealt
+    // from its seed.
+    if (!played.finished || review.optimalOnSameDice < 0)
         return std::nullopt;
     LuckAndSkill split;
-    split.optimalScore = PlayOptimalOnSeed(played.seed, strategy).score;
-    split.optimalMean = strategy.startValue();
+    split.optimalScore = review.optimalOnSameDice;
+    split.optimalMean = review.bestFromStart;
     split.luck = split.optimalScore - split.optimalMean;
     split.skill = played.score - split.optimalScore;
     return split;

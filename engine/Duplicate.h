@@ -9,6 +9,7 @@
 // spaces and dashes, and takes I and L for 1, O for 0.
 
 #include "engine/GameRecord.h"
+#include "engine/Review.h"
 #include "engine/Strategy.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ Seed DaySeed(int year, int month, int day);
 
 std::string SeedCode(Seed seed);                        // "K3F9Q-7M2DX-8HT4"
 std::optional<Seed> ParseSeedCode(const std::string &text); // none for a code that is not one
+// Fourteen letters of the code's alphabet, whatever the check letter says:
+// a code mistyped rather than something else.
+bool HasCodeForm(const std::string &text);
 
 // The optimal player's whole game on `seed`: the same five values at every
 // (turn, throw) it reaches. Empty without a ready table.
@@ -42,6 +46,8 @@ struct LuckAndSkill {
     double luck = 0;
     double skill = 0;
 };
-std::optional<LuckAndSkill> SplitLuckAndSkill(const GameRecord &played, const Strategy &strategy);
+// From the game's review, which played the optimal player on its dice: none
+// for a game unfinished or not dealt from its seed.
+std::optional<LuckAndSkill> SplitLuckAndSkill(const GameRecord &played, const GameReview &review);
 
 } // namespace zova

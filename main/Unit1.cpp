@@ -2,7 +2,6 @@
 #include "ui_Unit1.h"
 
 #include "engine/Duplicate.h"
-
 #include "engine/PlayAid.h"
 #include "info/PointsMessage.h"
 #include "info/Unit3.h"

@@ -13,8 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using namespace zova::review;
 
 TForm7::TForm7(QWidget *parent) : QDialog(parent)
@@ -83,12 +81,7 @@ QString TForm7::Problem(const QString &text)
         return QString();
     if (text.trimmed().isEmpty())
         return QStringLiteral("Tapez le code d'une partie, tel que le Bilan le montre.");
-    QString letters = text;
-    letters.remove(QLatin1Char('-')).remove(QLatin1Char(' '));
-    static const QString alphabet = QStringLiteral("0123456789ABCDEFGHJKMNPQRSTVWXYZIOL");
-    const bool lettersOk = std::all_of(letters.cbegin(), letters.cend(),
-                                       [](QChar c) { return alphabet.contains(c.toUpper()); });
-    if (letters.size() != 14 || !lettersOk)
+    if (!zova::HasCodeForm(text.toStdString()))
         return QStringLiteral("Ce n'est pas un code de partie : un code compte 14 lettres et chiffres, "
                               "par exemple 2S6RQ-AYZC2-PB4M.");
     return QStringLiteral("Ce code ne désigne aucune partie : une lettre ou un chiffre est sans doute mal "

@@ -282,15 +282,12 @@ QString TForm5::DuplicateText() const
         code += QStringLiteral(" (partie rejouée)");
     code += m_record.advised ? QStringLiteral(", jouée avec les conseils.") : QStringLiteral(", jouée sans les conseils.");
     QStringList lines{code};
-    if (m_record.finished && m_strategy && m_strategy->isReady())
-        if (const auto split = SplitLuckAndSkill(m_record, *m_strategy)) {
-            lines << QStringLiteral("Le joueur optimal, avec les mêmes dés : %1.")
-                         .arg(Points(split->optimalScore, 0))
-                  << QStringLiteral("Chance : %1 (son score sur ces dés moins sa moyenne de %2) ; "
-                                    "jeu : %3 (votre score moins le sien).")
-                         .arg(SignedPoints(split->luck, 1), Decimal(split->optimalMean),
-                              SignedPoints(split->skill, 0));
-        }
+    if (const auto split = SplitLuckAndSkill(m_record, m_review)) {
+        lines << QStringLiteral("Le joueur optimal, avec les mêmes dés : %1.").arg(Points(split->optimalScore, 0))
+              << QStringLiteral("Chance : %1 (son score sur ces dés moins sa moyenne de %2) ; "
+                                "jeu : %3 (votre score moins le sien).")
+                     .arg(SignedPoints(split->luck, 1), Decimal(split->optimalMean), SignedPoints(split->skill, 0));
+    }
     return lines.join(QLatin1Char('\n'));
 }
 

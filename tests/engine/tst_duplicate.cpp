@@ -259,7 +259,7 @@ private slots:
         QFETCH(quint64, seed);
         const GameRecord played = PlayOneGame(Policy(policy), seed, &m_strategy);
         QVERIFY(played.finished);
-        const auto split = SplitLuckAndSkill(played, m_strategy);
+        const auto split = SplitLuckAndSkill(played, ReviewGame(played, m_strategy));
         QVERIFY(split);
         QCOMPARE(split->optimalScore, PlayOptimalOnSeed(seed, m_strategy).score);
         QCOMPARE(split->optimalMean, m_strategy.startValue());
@@ -297,12 +297,12 @@ private slots:
             game.ChooseContract(FirstOpen(game.state()));
         }
         QVERIFY(game.record().finished);
-        QVERIFY(!SplitLuckAndSkill(game.record(), m_strategy)); // scripted dice
+        QVERIFY(!SplitLuckAndSkill(game.record(), ReviewGame(game.record(), m_strategy))); // scripted dice
         QCOMPARE(ReviewGame(game.record(), m_strategy).optimalOnSameDice, -1);
         GameRecord unfinished = PlayOneGame(Policy::Aid, 3, nullptr);
         unfinished.finished = false;
-        QVERIFY(!SplitLuckAndSkill(unfinished, m_strategy));
-        QVERIFY(!SplitLuckAndSkill(PlayOneGame(Policy::Aid, 3, nullptr), Strategy()));
+        QVERIFY(!SplitLuckAndSkill(unfinished, ReviewGame(unfinished, m_strategy)));
+        QVERIFY(!SplitLuckAndSkill(PlayOneGame(Policy::Aid, 3, nullptr), ReviewGame(PlayOneGame(Policy::Aid, 3, nullptr), Strategy())));
     }
 
 private:

@@ -144,7 +144,7 @@ private slots:
         const std::shared_ptr<const Strategy> table = StrategyTable::instance()->table();
         QVERIFY(table);
         const GameRecord &record = Form1->game().record();
-        const auto split = SplitLuckAndSkill(record, *table);
+        const auto split = SplitLuckAndSkill(record, ReviewGame(record, *table));
         QVERIFY(split);
         const QString text = Form5->Label2->text();
         QVERIFY2(text.contains(QStringLiteral("Code de la partie : %1 (partie rejouée), jouée sans les conseils.")

@@ -180,13 +180,19 @@ rw_wait 10 "the scores window to close" rw_not rw_viewable "$scores"
 # contracts' table through nothing a screen reader names.
 # The "?" menu is opened by a click on its title: with Orca running, Alt+O
 # from xdotool reached Orca ("left alt") but opened no menu.
-rw_activate "$main"
-read -r mx my mw mh < <(rw_geometry "$main")
-set_mark
-opened=$mark
-xdotool mousemove "$((mx + 63))" "$((my + (mh - RW_CLIENT_H) / 2))" click 1
-rw_wait 10 "the ? menu" rw_popup "$pid"
-xdotool key s
+# open_help_item KEY: an item of the "?" menu, by its letter; what Orca
+# says from then on is looked for from `opened`.
+open_help_item() {
+    local mx my mw mh
+    rw_activate "$main"
+    read -r mx my mw mh < <(rw_geometry "$main")
+    set_mark
+    opened=$mark
+    xdotool mousemove "$((mx + 63))" "$((my + (mh - RW_CLIENT_H) / 2))" click 1
+    rw_wait 10 "the ? menu" rw_popup "$pid"
+    xdotool key "$1"
+}
+open_help_item s
 stats=$(rw_wait_window "$pid" '^ZOVA - Statistiques$')
 expect "on opening Statistiques" 'Résumé page tab' 30
 said_since "$opened" | grep -q 'ZOVA - Statistiques dialog' || rw_fail "the window's title was not said"
@@ -201,12 +207,7 @@ rw_wait 10 "the statistics closed" rw_not rw_viewable "$stats"
 
 # "Bilan de la partie": the game's code and the optimal player on the same
 # dice are said as it opens.
-rw_activate "$main"
-set_mark
-opened=$mark
-xdotool mousemove "$((mx + 63))" "$((my + (mh - RW_CLIENT_H) / 2))" click 1
-rw_wait 10 "the ? menu" rw_popup "$pid"
-xdotool key b
+open_help_item b
 bilan=$(rw_wait_window "$pid" '^ZOVA - Bilan de la partie$')
 expect "on opening Bilan" 'Le joueur optimal, avec les mêmes dés : [0-9]+ points?' 30
 said_since "$opened" | grep -q 'Code de la partie : [0-9A-Z]\{5\}-[0-9A-Z]\{5\}-[0-9A-Z]\{4\}' ||
