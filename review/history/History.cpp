@@ -73,6 +73,273 @@ double Trend(const std::vector<double> &values)
     return spread > 0 ? (n * xy - xs * s) / spread : 0;
 }
 
+
+// "Statistiques" reads its figures from `games_totals`, one row per final
+// score (-1 for every score no game can make), which SQLite keeps up to date
+// itself: triggers add each game written and take back each one removed,
+// whoever writes the file (the game, or `sqlite3` by hand). Summing a
+// million games at every opening took seconds of processor; these rows are a
+// few hundred. The table is made again from `games` when it is missing (a
+// file of before), when its triggers are not ours (dropped, edited by hand,
+// another version's), or when its count of games disagrees with `games`.
+//
+// The figures a game adds to its score's row, `r` naming the game's row
+// (NEW, OLD, or games itself). Some count only under a condition of the
+// whole game: luck and play when both its scores are in range, the
+// contracts' points when all thirteen are points a contract can give.
+enum class When { Always, Split, Valid };
+
+struct TotalColumn {
+    const char *name;
+    const char *type;
+    QString value; // never NULL, whatever was typed into the file
+    When when = When::Always;
+};
+
+QString Scored(const QString &r)
+{
+    return QStringLiteral("typeof(%1.score) = 'integer' AND %1.score BETWEEN 0 AND %2").arg(r).arg(HighestScore());
+}
+
+QString Condition(When when, const QString &r)
+{
+    if (when == When::Split)
+        return QStringLiteral("coalesce(%1 AND typeof(%2.optimal_score) = 'integer' AND %2.optimal_score BETWEEN 0 AND %3, 0)")
+            .arg(Scored(r), r)
+            .arg(HighestScore());
+    // BETWEEN also refuses NULL and text.
+    QStringList each;
+    for (int id = 1; id <= ContractCount; ++id)
+        each << QStringLiteral("%1.%2 BETWEEN 0 AND %3").arg(r, QLatin1String(ContractColumn(id))).arg(ContractPointsCap);
+    return QStringLiteral("coalesce(%1, 0)").arg(each.join(QStringLiteral(" AND ")));
+}
+
+std::vector<TotalColumn> TotalColumns(const QString &r)
+{
+    std::vector<TotalColumn> columns = {
+        {"score", "INTEGER PRIMARY KEY", QStringLiteral("CASE WHEN %1 THEN %2.score ELSE -1 END").arg(Scored(r), r)},
+        {"games", "INTEGER", QStringLiteral("1")},
+        {"bonuses", "INTEGER", QStringLiteral("coalesce(%1.bonus > 0, 0)").arg(r)},
+        {"cost", "REAL", QStringLiteral("coalesce(CAST(%1.expected_cost AS REAL), 0.0)").arg(r)},
+        {"split_games", "INTEGER", QStringLiteral("1"), When::Split},
+        {"optimal", "REAL", QStringLiteral("%1.optimal_score").arg(r), When::Split},
+        {"skill", "REAL", QStringLiteral("%1.score - %1.optimal_score").arg(r), When::Split},
+        // A game from before the per-contract columns: its points are in `decisions`.
+        {"legacy", "INTEGER", QStringLiteral("%1.%2 IS NULL").arg(r, QLatin1String(ContractColumn(1)))},
+    };
+    static const auto zeros = [] {
+        std::array<QByteArray, ContractCount + 1> names;
+        for (int id = 1; id <= ContractCount; ++id)
+            names[id] = QByteArray(ContractColumn(id)) + "_zeros";
+        return names;
+    }();
+    for (int id = 1; id <= ContractCount; ++id) {
+        const QString c = QStringLiteral("%1.%2").arg(r, QLatin1String(ContractColumn(id)));
+        columns.push_back({ContractColumn(id), "REAL", c, When::Valid});
+        columns.push_back({zeros[id].constData(), "INTEGER", QStringLiteral("%1 = 0").arg(c), When::Valid});
+    }
+    return columns;
+}
+
+// A column's value for one game, its condition included.
+QString GameValue(const TotalColumn &c, const QString &r)
+{
+    return c.when == When::Always ? c.value
+                                  : QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(Condition(c.when, r), c.value);
+}
+
+const char *const TotalsTriggers[] = {"games_totals_insert", "games_totals_delete", "games_totals_update"};
+
+// The statements that make `games_totals`, in the order they are run; the
+// text SQLite keeps of each is compared with them before the table is trusted.
+QStringList TotalsSchema()
+{
+    QStringList definitions;
+    for (const TotalColumn &c : TotalColumns(QStringLiteral("r")))
+        definitions << QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(c.type));
+    QStringList schema{QStringLiteral("CREATE TABLE games_totals(%1)").arg(definitions.join(QStringLiteral(", ")))};
+    // One game's row added (+) or taken back (-).
+    const auto change = [](const QString &r, const char *sign) {
+        QStringList values, sums;
+        for (const TotalColumn &c : TotalColumns(r)) {
+            const QString name = QLatin1String(c.name);
+            if (name == QLatin1String("score")) {
+                values << c.value;
+                continue;
+            }
+            values << QStringLiteral("%1(%2)").arg(QLatin1String(sign), GameValue(c, r));
+            sums << QStringLiteral("%1 = %1 + excluded.%1").arg(name);
+        }
+        return QStringLiteral("INSERT INTO games_totals VALUES (%1) ON CONFLICT(score) DO UPDATE SET %2; ")
+            .arg(values.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")));
+    };
+    const QString add = change(QStringLiteral("NEW"), "+"), remove = change(QStringLiteral("OLD"), "-");
+    schema << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON games BEGIN %2END").arg(QLatin1String(TotalsTriggers[0]), add)
+           << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON games BEGIN %2END").arg(QLatin1String(TotalsTriggers[1]), remove)
+           << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON games BEGIN %2%3END")
+                  .arg(QLatin1String(TotalsTriggers[2]), remove, add);
+    return schema;
+}
+
+// The same rows summed from `games` itself, in the table's column order:
+// what the table is made from, and what is read when it cannot be made.
+// The games are first grouped by score and by their two conditions, each
+// worked out once per game (written into every column, the thirteen
+// contracts' test alone made it six times slower at 10^6 games).
+QString TotalsFromGames()
+{
+    QStringList inner, outer;
+    for (const TotalColumn &c : TotalColumns(QStringLiteral("games"))) {
+        const QString name = QLatin1String(c.name);
+        if (name == QLatin1String("score")) {
+            inner << c.value + QStringLiteral(" AS score")
+                  << Condition(When::Split, QStringLiteral("games")) + QStringLiteral(" AS split_game")
+                  << Condition(When::Valid, QStringLiteral("games")) + QStringLiteral(" AS valid_game");
+            outer << name;
+            continue;
+        }
+        // total(): a sum over games whose condition fails may hold anything.
+        inner << QStringLiteral("total(%1) AS %2").arg(c.value, name);
+        const QString sum = c.when == When::Always ? name
+            : QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END")
+                  .arg(QLatin1String(c.when == When::Split ? "split_game" : "valid_game"), name);
+        outer << (QLatin1String(c.type) == QLatin1String("INTEGER") ? QStringLiteral("CAST(total(%1) AS INTEGER)")
+                                                                   : QStringLiteral("total(%1)"))
+                     .arg(sum);
+    }
+    return QStringLiteral("SELECT %1 FROM (SELECT %2 FROM games GROUP BY 1, 2, 3) GROUP BY score")
+        .arg(outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")));
+}
+
+// The sums of a history, as read from `games_totals` or from `games`.
+struct Totals {
+    qint64 games = 0;
+    std::vector<qint64> scoreCounts = std::vector<qint64>(HighestScore() + 1, 0); // the rest is out of range
+    qint64 bonuses = 0;
+    double cost = 0;
+    qint64 splitGames = 0;
+    double optimal = 0;
+    double skill = 0;
+    qint64 legacy = 0;
+    std::array<double, ContractCount + 1> points{};
+    std::array<int, ContractCount + 1> zeros{};
+};
+
+// Adds the rows `q` has just selected, in the table's column order. False
+// when a row is none that the triggers or the sums could have made (a table
+// edited by hand), or on an error (then in q.lastError()).
+bool ReadTotalRows(QSqlQuery &q, Totals *t)
+{
+    const auto whole = [&](int i, qint64 low, qint64 high, qint64 *value) {
+        const QVariant v = q.value(i);
+        *value = v.toLongLong();
+        return v.typeId() == QMetaType::LongLong && *value >= low && *value <= high;
+    };
+    const auto number = [&](int i, double *value) {
+        const QVariant v = q.value(i);
+        *value = v.toDouble();
+        return (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double) && std::isfinite(*value);
+    };
+    constexpr qint64 Many = qint64(1) << 40;
+    while (q.next()) {
+        qint64 score = 0, games = 0, bonuses = 0, split = 0, legacy = 0;
+        double cost = 0, optimal = 0, skill = 0;
+        if (!whole(0, -1, HighestScore(), &score) || !whole(1, 0, Many, &games) || !whole(2, 0, games, &bonuses)
+            || !number(3, &cost) || !whole(4, 0, games, &split) || !number(5, &optimal) || !number(6, &skill)
+            || !whole(7, 0, games, &legacy))
+            return false;
+        for (int id = 1; id <= ContractCount; ++id) {
+            double points = 0;
+            qint64 zeros = 0;
+            if (!number(6 + 2 * id, &points) || !whole(7 + 2 * id, 0, games, &zeros))
+                return false;
+            t->points[id] += points;
+            t->zeros[id] += int(zeros);
+        }
+        t->games += games;
+        if (score >= 0)
+            t->scoreCounts[score] += games;
+        t->bonuses += bonuses;
+        t->cost += cost;
+        t->splitGames += split;
+        t->optimal += optimal;
+        t->skill += skill;
+        t->legacy += legacy;
+        if (t->games > Many)
+            return false;
+    }
+    return !q.lastError().isValid();
+}
+
+enum class TotalsRead { Ok, Untrusted, Failed };
+
+// `games_totals` read when it is ours and agrees with `games`.
+TotalsRead ReadTotals(QSqlDatabase db, QSqlQuery &q, Totals *t)
+{
+    const QStringList schema = TotalsSchema();
+    QStringList names{QStringLiteral("games_totals")};
+    for (const char *trigger : TotalsTriggers)
+        names << QLatin1String(trigger);
+    if (!q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name IN ('%1')")
+                    .arg(names.join(QStringLiteral("', '")))))
+        return TotalsRead::Failed;
+    QStringList found;
+    while (q.next())
+        found << q.value(0).toString() + QLatin1Char('\n') + q.value(1).toString();
+    if (q.lastError().isValid())
+        return TotalsRead::Failed;
+    QStringList ours;
+    for (int i = 0; i < names.size(); ++i)
+        ours << names[i] + QLatin1Char('\n') + schema[i];
+    found.sort();
+    ours.sort();
+    if (found != ours)
+        return TotalsRead::Untrusted;
+    // The rows and the count of games from one moment of the file: a game
+    // written in between would make them disagree.
+    QSqlQuery moment(db);
+    if (!moment.exec(QStringLiteral("BEGIN"))) {
+        q.exec(QStringLiteral("BEGIN")); // its error, where the caller looks
+        return TotalsRead::Failed;
+    }
+    TotalsRead got = TotalsRead::Ok;
+    if (!q.exec(QStringLiteral("SELECT * FROM games_totals")))
+        got = TotalsRead::Failed;
+    else if (!ReadTotalRows(q, t))
+        got = q.lastError().isValid() ? TotalsRead::Failed : TotalsRead::Untrusted;
+    else if (!q.exec(QStringLiteral("SELECT count(*) FROM games")) || !q.next())
+        got = TotalsRead::Failed;
+    else if (q.value(0).toLongLong() != t->games)
+        got = TotalsRead::Untrusted;
+    const QSqlError error = q.lastError();
+    q.finish();
+    moment.exec(QStringLiteral("COMMIT"));
+    if (got != TotalsRead::Ok)
+        *t = Totals();
+    if (got == TotalsRead::Failed && !error.isValid())
+        q.exec(QStringLiteral("SELECT count(*) FROM games")); // keeps an error for the caller
+    return got;
+}
+
+// `games_totals` and its triggers made anew from `games`, all or none. A
+// file that cannot be written now (held, full, read-only) keeps what it had.
+bool MakeTotals(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    const QStringList schema = TotalsSchema();
+    bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    for (const char *trigger : TotalsTriggers)
+        ok = ok && q.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(trigger)));
+    ok = ok && q.exec(QStringLiteral("DROP TABLE IF EXISTS games_totals")) && q.exec(schema[0])
+        && q.exec(QStringLiteral("INSERT INTO games_totals ") + TotalsFromGames());
+    for (int i = 1; i < schema.size(); ++i)
+        ok = ok && q.exec(schema[i]);
+    ok = ok && q.exec(QStringLiteral("COMMIT"));
+    if (!ok)
+        q.exec(QStringLiteral("ROLLBACK"));
+    return ok;
+}
+
 QString Native(const QString &path) { return QDir::toNativeSeparators(path); }
 
 // SQLite's primary result codes, the low byte of the native code Qt gives.
@@ -386,8 +653,11 @@ bool History::openNow(QString *message, const QString &failedText)
         // Through queries, not QSqlDatabase::transaction(): their errors keep SQLite's code.
         QSqlQuery q(db);
         bool made = true;
-        for (const QString &statement : {QStringLiteral("BEGIN"), GamesTable(), QString::fromLatin1(DecisionsTable),
-                                         QStringLiteral("COMMIT")})
+        // The totals come with a new file, kept from its first game on.
+        const QStringList statements = QStringList{QStringLiteral("BEGIN"), GamesTable(),
+                                                   QString::fromLatin1(DecisionsTable)}
+            + TotalsSchema() + QStringList{QStringLiteral("COMMIT")};
+        for (const QString &statement : statements)
             if (made && !q.exec(statement)) {
                 error = q.lastError();
                 made = false;
@@ -502,37 +772,35 @@ bool History::readNow(HistoryFigures &f, QString *message)
         f = HistoryFigures();
         return false;
     };
-    // The games, summed up by SQLite a score at a time: a long history is
-    // read in a few hundred rows, not one row per game.
+    // The games, summed up a score at a time: from the totals SQLite keeps,
+    // or, when they cannot be kept (a file that cannot be written), from the
+    // games themselves.
+    Totals totals;
+    TotalsRead got = ReadTotals(db, q, &totals);
+    if (got == TotalsRead::Untrusted && MakeTotals(db))
+        got = ReadTotals(db, q, &totals);
+    if (got == TotalsRead::Untrusted) {
+        if (!q.exec(TotalsFromGames()))
+            return fail();
+        got = ReadTotalRows(q, &totals) ? TotalsRead::Ok : TotalsRead::Failed;
+    }
+    if (got == TotalsRead::Failed)
+        return fail();
     const int highest = HighestScore();
     f.scoreCounts.assign(highest + 1, 0);
-    if (!q.exec(QStringLiteral("SELECT score, count(*), sum(bonus > 0), total(expected_cost) FROM games "
-                               "GROUP BY score")))
-        return fail();
-    qint64 games = 0, inRange = 0, bonuses = 0;
-    double sum = 0, costSum = 0;
-    while (q.next()) {
-        const qint64 n = q.value(1).toLongLong();
-        games += n;
-        bonuses += q.value(2).toLongLong();
-        costSum += q.value(3).toDouble();
-        // A score is checked before it counts anywhere: one edited by hand
-        // (text, 10^9, negative) is no game's score.
-        bool whole = false;
-        const qint64 score = q.value(0).toLongLong(&whole);
-        if (!whole || q.value(0).typeId() != QMetaType::LongLong || score < 0 || score > highest) {
-            f.outOfRange += int(n);
-            continue;
-        }
-        f.scoreCounts[score] += int(n);
+    qint64 inRange = 0;
+    double sum = 0;
+    for (int s = 0; s <= highest; ++s) {
+        const qint64 n = totals.scoreCounts[s];
+        f.scoreCounts[s] = int(n);
         inRange += n;
-        sum += double(score) * n;
-        f.best = std::max(f.best, int(score));
+        sum += double(s) * n;
+        if (n > 0)
+            f.best = s;
     }
-    if (q.lastError().isValid())
-        return fail();
-    f.games = int(games);
-    if (games == 0)
+    f.outOfRange = int(totals.games - inRange);
+    f.games = int(totals.games);
+    if (totals.games == 0)
         return true;
     if (inRange > 0) {
         f.mean = sum / inRange;
@@ -546,8 +814,8 @@ bool History::readNow(HistoryFigures &f, QString *message)
         };
         f.median = inRange % 2 ? nth(inRange / 2) : (nth(inRange / 2 - 1) + nth(inRange / 2)) / 2.0;
     }
-    f.bonusShare = double(bonuses) / games;
-    f.meanCost = costSum / games;
+    f.bonusShare = double(totals.bonuses) / totals.games;
+    f.meanCost = totals.cost / totals.games;
 
     if (!q.exec(QStringLiteral("SELECT expected_cost FROM (SELECT id, expected_cost FROM games ORDER BY id DESC "
                                "LIMIT 50) ORDER BY id")))
@@ -568,13 +836,10 @@ bool History::readNow(HistoryFigures &f, QString *message)
     const QString split = QStringLiteral("typeof(optimal_score) = 'integer' AND optimal_score BETWEEN 0 AND %1 "
                                          "AND typeof(score) = 'integer' AND score BETWEEN 0 AND %1")
                               .arg(highest);
-    if (!q.exec(QStringLiteral("SELECT count(*), total(optimal_score), total(score - optimal_score) FROM games "
-                               "WHERE %1").arg(split)) || !q.next())
-        return fail();
-    f.splitGames = q.value(0).toInt();
+    f.splitGames = int(totals.splitGames);
     if (f.splitGames > 0) {
-        f.meanOptimal = q.value(1).toDouble() / f.splitGames;
-        f.meanSkill = q.value(2).toDouble() / f.splitGames;
+        f.meanOptimal = totals.optimal / f.splitGames;
+        f.meanSkill = totals.skill / f.splitGames;
         if (!q.exec(QStringLiteral("SELECT optimal_score, score FROM (SELECT id, optimal_score, score FROM games "
                                    "WHERE %1 ORDER BY id DESC LIMIT 50) ORDER BY id").arg(split)))
             return fail();
@@ -592,26 +857,11 @@ bool History::readNow(HistoryFigures &f, QString *message)
     }
 
     // The points of each contract, kept with each game since the per-contract
-    // columns came: summed by SQLite. A value edited by hand past what a
-    // contract can give is left out.
-    std::array<double, ContractCount + 1> points{};
-    QString sums, valid;
-    for (int id = 1; id <= ContractCount; ++id) {
-        const QString c = QLatin1String(ContractColumn(id));
-        sums += QStringLiteral(", total(%1), sum(%1 = 0)").arg(c);
-        // BETWEEN also refuses NULL and text (SQLite orders text after numbers).
-        valid += QStringLiteral(" AND %1 BETWEEN 0 AND %2").arg(c).arg(ContractPointsCap);
-    }
-    if (!q.exec(QStringLiteral("SELECT count(*)%1 FROM games WHERE %2").arg(sums, valid.mid(5))) || !q.next())
-        return fail();
-    for (int id = 1; id <= ContractCount; ++id) {
-        points[id] += q.value(2 * id - 1).toDouble();
-        f.zeroCount[id] += q.value(2 * id).toInt();
-    }
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM games WHERE %1 IS NULL").arg(QLatin1String(ContractColumn(1))))
-        || !q.next())
-        return fail();
-    if (q.value(0).toLongLong() == 0) {
+    // columns came. A value edited by hand past what a contract can give
+    // leaves the game's contracts out.
+    std::array<double, ContractCount + 1> points = totals.points;
+    f.zeroCount = totals.zeros;
+    if (totals.legacy == 0) {
         for (int id = 1; id <= ContractCount; ++id)
             f.contractMean[id] = points[id] / f.games;
         return true;

@@ -133,6 +133,10 @@ private slots:
     void figures();
     void duplicateColumns();
     void olderFileUpgradedInPlace();
+    void totalsFollowEveryWriter_data();
+    void totalsFollowEveryWriter();
+    void totalsKeptWhileOurs();
+    void totalsThatCannotBeMadeAreSummedAtOnce();
 
 private:
     Strategy m_strategy;
@@ -156,7 +160,8 @@ void HistoryTest::schemaAsDocumented()
     QVERIFY(message.isEmpty());
     QSqlDatabase db = QSqlDatabase::database(history.connectionName());
     QSqlQuery q(db);
-    QVERIFY(q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master ORDER BY name")));
+    QVERIFY(q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name NOT LIKE 'games_totals%' "
+                                  "ORDER BY name")));
     QStringList tables;
     while (q.next())
         tables << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
@@ -169,6 +174,21 @@ void HistoryTest::schemaAsDocumented()
                        "carre INTEGER, full INTEGER, petite_suite INTEGER, grande_suite INTEGER, zova INTEGER, "
                        "chance INTEGER, triple INTEGER)"),
     }));
+    // The totals Statistiques reads, and the three triggers that keep them.
+    QVERIFY(q.exec(QStringLiteral("SELECT name FROM pragma_table_info('games_totals')")));
+    QStringList columns;
+    while (q.next())
+        columns << q.value(0).toString();
+    QStringList documented = {"score", "games", "bonuses", "cost", "split_games", "optimal", "skill", "legacy"};
+    for (const char *contract : {"un", "deux", "trois", "quatre", "cinq", "six", "carre", "full", "petite_suite",
+                                 "grande_suite", "zova", "chance", "triple"})
+        documented << QLatin1String(contract) << QLatin1String(contract) + QStringLiteral("_zeros");
+    QCOMPARE(columns, documented);
+    QVERIFY(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name")));
+    QStringList triggers;
+    while (q.next())
+        triggers << q.value(0).toString();
+    QCOMPARE(triggers, QStringList({"games_totals_delete", "games_totals_insert", "games_totals_update"}));
 }
 
 void HistoryTest::gameWrittenWhole()
@@ -232,14 +252,14 @@ void HistoryTest::killedWriterLeavesTheFileAsItWas()
     QString message;
     QVERIFY(history.open(&message));
     QVERIFY2(message.isEmpty(), qPrintable(message)); // not taken for a damaged file
-    HistoryFigures f;
-    QVERIFY(history.read(f, &message));
-    QCOMPARE(f.games, 1);
     history.close();
     QCOMPARE(Count(path, QStringLiteral("SELECT count(*) FROM decisions")), 39);
     QFile after(path);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), kept);
+    HistoryFigures f;
+    QVERIFY(history.read(f, &message));
+    QCOMPARE(f.games, 1);
 }
 
 void HistoryTest::damagedOrForeignFileSetAside_data()
@@ -714,6 +734,196 @@ void HistoryTest::olderFileUpgradedInPlace()
     QVERIFY(freshHistory.read(allNew, &message));
     CompareContracts(mixed, allNew);
     QCOMPARE(mixed.splitGames, 1);
+}
+
+namespace {
+
+// Runs `statements` on the file as another program would (`sqlite3`).
+bool RunOn(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("by-hand");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString &statement : statements)
+            if (ok && !q.exec(statement)) {
+                qWarning("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+                ok = false;
+            }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+const QStringList NoTotals = {
+    QStringLiteral("DROP TRIGGER IF EXISTS games_totals_insert"), QStringLiteral("DROP TRIGGER IF EXISTS games_totals_delete"),
+    QStringLiteral("DROP TRIGGER IF EXISTS games_totals_update"), QStringLiteral("DROP TABLE IF EXISTS games_totals")};
+
+// The figures of the file's games summed afresh: a copy with no totals.
+HistoryFigures Afresh(const QString &path)
+{
+    HistoryFigures f;
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("historique.sqlite"));
+    if (!QFile::copy(path, copy) || !RunOn(copy, NoTotals))
+        return f;
+    History history(copy);
+    QString message;
+    history.read(f, &message);
+    return f;
+}
+
+bool Near(double a, double b) { return std::abs(a - b) < 1e-9 * std::max(1.0, std::abs(b)); }
+
+void CompareFigures(const HistoryFigures &a, const HistoryFigures &b)
+{
+    QCOMPARE(a.games, b.games);
+    QCOMPARE(a.outOfRange, b.outOfRange);
+    QCOMPARE(a.scoreCounts, b.scoreCounts);
+    QCOMPARE(a.best, b.best);
+    QVERIFY(Near(a.mean, b.mean));
+    QCOMPARE(a.median, b.median);
+    QVERIFY(Near(a.bonusShare, b.bonusShare));
+    QVERIFY(Near(a.meanCost, b.meanCost));
+    QVERIFY(Near(a.recentCost, b.recentCost));
+    QCOMPARE(a.splitGames, b.splitGames);
+    QVERIFY(Near(a.meanOptimal, b.meanOptimal));
+    QVERIFY(Near(a.meanSkill, b.meanSkill));
+    QVERIFY(Near(a.luckTrend, b.luckTrend));
+    QVERIFY(Near(a.skillTrend, b.skillTrend));
+    for (int id = 1; id <= ContractCount; ++id) {
+        QVERIFY2(Near(a.contractMean[id], b.contractMean[id]), ContractColumns[id]);
+        QCOMPARE(a.zeroCount[id], b.zeroCount[id]);
+    }
+}
+
+} // namespace
+
+// The totals Statistiques reads are kept by SQLite for any writer, and made
+// again when they cannot be trusted: the figures are always the games'.
+void HistoryTest::totalsFollowEveryWriter_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    const auto row = [](const char *name, QStringList edits) { QTest::newRow(name) << edits; };
+    row("games written by the game", {});
+    row("a game removed by hand", {QStringLiteral("DELETE FROM games WHERE id = 2")});
+    row("scores edited by hand", {QStringLiteral("UPDATE games SET score = 10000000 WHERE id = 1"),
+                                  QStringLiteral("UPDATE games SET score = 'beaucoup', optimal_score = 5 WHERE id = 3"),
+                                  QStringLiteral("UPDATE games SET score = 5 WHERE id = 4")});
+    row("a contract past its cap", {QStringLiteral("UPDATE games SET full = 99 WHERE id = 1")});
+    row("a game of before added by hand", {QStringLiteral("INSERT INTO games(finished_at, score, bonus, expected_cost) "
+                                                          "VALUES ('2026-12-17T01:00:00Z', 180, 35, 12.5)")});
+    row("triggers dropped, then games changed", {QStringLiteral("DROP TRIGGER games_totals_delete"),
+                                                 QStringLiteral("DROP TRIGGER games_totals_update"),
+                                                 QStringLiteral("DELETE FROM games WHERE id = 2"),
+                                                 QStringLiteral("UPDATE games SET score = 12 WHERE id = 1")});
+    row("a trigger of another form", {QStringLiteral("DROP TRIGGER games_totals_update"),
+                                      QStringLiteral("CREATE TRIGGER games_totals_update AFTER UPDATE ON games "
+                                                     "BEGIN SELECT 1; END"),
+                                      QStringLiteral("UPDATE games SET score = 12 WHERE id = 1")});
+    row("totals edited by hand", {QStringLiteral("UPDATE games_totals SET bonuses = games + 7")});
+    row("totals past any count", {QStringLiteral("UPDATE games_totals SET games = 9223372036854775807, bonuses = 0, "
+                                                 "split_games = 0, legacy = 0")});
+    row("a score no game makes in the totals", {QStringLiteral("UPDATE games_totals SET score = 100000 "
+                                                               "WHERE score = (SELECT max(score) FROM games_totals)")});
+    row("totals emptied", {QStringLiteral("DELETE FROM games_totals")});
+    row("totals gone", {QStringLiteral("DROP TABLE games_totals")});
+}
+
+void HistoryTest::totalsFollowEveryWriter()
+{
+    QFETCH(QStringList, edits);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("historique.sqlite"));
+    QString message;
+    HistoryFigures f;
+    {
+        History history(path);
+        for (Seed seed : {Seed(5), Seed(6), Seed(7)}) {
+            const GameRecord r = SeededGame(seed);
+            QVERIFY(history.addGame(r, ReviewGame(r, m_strategy), QDateTime::currentDateTimeUtc(), &message));
+        }
+        QVERIFY(history.read(f, &message)); // the totals made
+        // A game written once the totals are there: its triggers sum it.
+        const GameRecord r = SeededGame(8);
+        QVERIFY(history.addGame(r, ReviewGame(r, m_strategy), QDateTime::currentDateTimeUtc(), &message));
+    }
+    QCOMPARE(Count(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'games_totals%'")), 4);
+    QVERIFY(RunOn(path, edits));
+    History history(path);
+    QVERIFY2(history.read(f, &message), qPrintable(message));
+    const HistoryFigures afresh = Afresh(path);
+    QVERIFY(afresh.games >= 3);
+    CompareFigures(f, afresh);
+    // Read once more: the same, from totals that are ours again.
+    HistoryFigures again;
+    QVERIFY(history.read(again, &message));
+    CompareFigures(again, afresh);
+    QCOMPARE(Count(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'games_totals%'")), 4);
+}
+
+// Totals that are ours are read as they stand, not made again at each
+// opening: a row of no games put in by hand stays.
+void HistoryTest::totalsKeptWhileOurs()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("historique.sqlite"));
+    QString message;
+    History history(path);
+    const GameRecord r = SeededGame(9);
+    QVERIFY(history.addGame(r, ReviewGame(r, m_strategy), QDateTime::currentDateTimeUtc(), &message));
+    HistoryFigures f;
+    QVERIFY(history.read(f, &message));
+    history.close();
+    QVERIFY(r.score != 3);
+    QStringList none(8 + 2 * ContractCount - 1, QStringLiteral("0"));
+    QVERIFY(RunOn(path, {QStringLiteral("INSERT INTO games_totals VALUES (3, %1)").arg(none.join(QLatin1Char(',')))}));
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(history.read(f, &message));
+        QCOMPARE(f.games, 1);
+        QCOMPARE(f.scoreCounts[r.score], 1);
+        QCOMPARE(Count(path, QStringLiteral("SELECT count(*) FROM games_totals WHERE score = 3")), 1);
+    }
+}
+
+// A file whose totals cannot be made now (another program holds it for
+// writing) is summed from its games, and keeps its form.
+void HistoryTest::totalsThatCannotBeMadeAreSummedAtOnce()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("historique.sqlite"));
+    QString message;
+    {
+        History history(path);
+        for (Seed seed : {Seed(10), Seed(11)}) {
+            const GameRecord r = SeededGame(seed);
+            QVERIFY(history.addGame(r, ReviewGame(r, m_strategy), QDateTime::currentDateTimeUtc(), &message));
+        }
+    }
+    QVERIFY(RunOn(path, NoTotals)); // as a file of before
+    const HistoryFigures afresh = Afresh(path);
+    QCOMPARE(afresh.games, 2);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+    db.setDatabaseName(path);
+    QVERIFY(db.open());
+    {
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE"))); // the write lock; readers go on (write-ahead log)
+        History history(path);
+        HistoryFigures f;
+        QVERIFY2(history.read(f, &message), qPrintable(message));
+        CompareFigures(f, afresh);
+        QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    QCOMPARE(Count(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'games_totals%'")), 0);
 }
 
 ZOVA_TEST_MAIN(HistoryTest)
