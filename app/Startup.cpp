@@ -11,6 +11,7 @@
 #include "platform/desktop/FontEngine.h"
 #include "platform/desktop/ProcessEnd.h"
 #include "platform/desktop/RefusalMessage.h"
+#include "platform/widgets/DeferredIcons.h"
 #include "platform/widgets/PlainMessage.h"
 #include "platform/desktop/SessionBus.h"
 #include "platform/desktop/SignalCloser.h"
@@ -156,6 +157,7 @@ int RunZova(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral("1.1.0.0"));
     QApplication::setOrganizationName(QStringLiteral("GASPERINDO"));
     SetAppIdentity();
+    UseDeferredIcons();
     ProvideNarrowFace();
     TraceStart("identity and fonts");
     // The board closes the program itself; hidden windows must not end it.

@@ -2,10 +2,10 @@
 
 #include "platform/desktop/AppId.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
@@ -27,11 +27,25 @@ namespace {
 // server for every window, and 128 covers a doubled 64.
 constexpr std::array<int, 6> IconSizes{16, 24, 32, 48, 64, 128};
 
+// One drawing, `side` pixels square: red, green, blue, alpha, row by row.
+QImage Drawing(int side)
+{
+    QFile file(QStringLiteral(":/appicon/zova-%1.rgba").arg(side));
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray pixels = file.readAll();
+    if (pixels.size() != qsizetype(side) * side * 4)
+        return QImage();
+    return QImage(reinterpret_cast<const uchar *>(pixels.constData()), side, side, side * 4, QImage::Format_RGBA8888)
+        .copy();
+}
+
 // The icon's drawings, read from their files whenever a window asks and
 // not kept: a window sends its icon once, when it is made, and QIcon's own
 // engine would hold the six decoded pictures (100 kB) for the program's
-// whole life. Read as the PNG they are, with the format fixed: left to
-// guess, Qt asks every image plugin first and so loads them all.
+// whole life. They are kept as bare pixels (scripts/icons makes them from
+// the PNGs): reading them needs no PNG decoder, whose code would otherwise
+// stay in the game's memory for this one use at start.
 class IconFiles : public QIconEngine {
 public:
     QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
@@ -44,9 +58,7 @@ public:
                 break;
             }
         }
-        QImageReader reader(QStringLiteral(":/appicon/zova-%1.png").arg(side), "png");
-        reader.setAutoDetectImageFormat(false);
-        QImage picture = reader.read();
+        QImage picture = Drawing(side);
         if (picture.isNull())
             return QPixmap();
         if (picture.size() != size)

@@ -96,10 +96,13 @@ int LockCopyFolder(const QString &folder)
 void ClearLeftCopies(const QString &folder)
 {
     const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-60);
-    const QFileInfoList found = QDir(folder).entryInfoList({CopyPattern + QLatin1Char('*')},
-                                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    // Picked by their names' start rather than a name filter: QDir turns a
+    // filter into a regular expression, whose engine would stay mapped in
+    // the running game for this one look at start (400 kB).
+    const QFileInfoList found = QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo &left : found) {
-        if (left.isSymLink() || left.ownerId() != ::geteuid() || left.lastModified() > old)
+        if (!left.fileName().startsWith(CopyPattern) || left.isSymLink() || left.ownerId() != ::geteuid()
+            || left.lastModified() > old)
             continue;
         const int held = LockCopyFolder(left.filePath());
         if (held < 0)

@@ -1,5 +1,7 @@
 #include "platform/widgets/MenuLook.h"
 
+#include "platform/widgets/DeferredIcons.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,7 +11,7 @@
 namespace zova {
 
 // Based on a style of the same kind as the application's, which the proxy owns.
-MenuLook::MenuLook() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+MenuLook::MenuLook() : QProxyStyle(QStyleFactory::create(ApplicationStyleName())) {}
 
 void MenuLook::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                              const QWidget *widget) const

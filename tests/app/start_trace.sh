@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The start-up trace: with ZOVA_TRACE_START every phase from main() to the
 # first paint is on standard error, in order, with times that only grow;
-# without it not one line of it.
+# without it not one line of it. And what the start leaves out: no image
+# plugin is loaded before the board is painted (the pictures it shows need
+# none; a plugin stays in memory for the program's life).
 set -euo pipefail
 : "${ZOVA_BIN:?path of the program}" "${ZOVA_ROOT:?folder holding images/}"
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -33,6 +35,8 @@ stop() { kill "$pid"; wait "$pid" || true; pid=""; }
 
 start traced ZOVA_TRACE_START=1
 until_true 30 grep -q "first paint$" "$work/traced/err" || fail "no first paint traced: $(cat "$work/traced/err")"
+plugins=$(grep -o '[^/]*/imageformats/[^ ]*' "/proc/$pid/maps" | sort -u || true)
+[ -z "$plugins" ] || fail "image plugins loaded at start: $plugins"
 stop
 phases=$(sed -n 's/^zova start: *[0-9.]* ms *[-+][0-9.]*  cpu *[-+][0-9.]*  //p' "$work/traced/err")
 expected="main

@@ -1,5 +1,6 @@
 // The program's icon: every size a window manager asks for comes out as the
-// die drawing, read from the program's own pictures when asked.
+// die drawing, read from the program's own pictures when asked; the pixels
+// it carries are those of the PNG drawings the desktop gets.
 
 #include "TestMain.h"
 
@@ -39,6 +40,23 @@ private slots:
             QCOMPARE(qAlpha(picture.pixel(side / 2, side / 2)), 255);
             QVERIFY(qAlpha(picture.pixel(0, 0)) < 255);
         }
+    }
+
+    void pixelsAreTheDrawings_data()
+    {
+        QTest::addColumn<int>("side");
+        for (int side : {16, 24, 32, 48, 64, 128})
+            QTest::addRow("%d", side) << side;
+    }
+    void pixelsAreTheDrawings()
+    {
+        QFETCH(int, side);
+        // Run from the source folder: the drawings as installed for the desktop.
+        const QImage drawing(QStringLiteral("desktop/icons/zova-%1.png").arg(side));
+        QVERIFY(!drawing.isNull());
+        const QImage ours = zova::AppIcon().pixmap(QSize(side, side)).toImage();
+        QCOMPARE(ours.convertToFormat(QImage::Format_RGBA8888_Premultiplied),
+                 drawing.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
     }
 };
 
