@@ -738,6 +738,20 @@ void HistoryTest::olderFileUpgradedInPlace()
 
 namespace {
 
+// Whole games on the dice of `seeds`, written by the program's own code.
+bool AddSeededGames(History &history, std::initializer_list<Seed> seeds, const Strategy &strategy)
+{
+    QString message;
+    for (Seed seed : seeds) {
+        const GameRecord r = SeededGame(seed);
+        if (!history.addGame(r, ReviewGame(r, strategy), QDateTime::currentDateTimeUtc(), &message)) {
+            qWarning("%s", qPrintable(message));
+            return false;
+        }
+    }
+    return true;
+}
+
 // Runs `statements` on the file as another program would (`sqlite3`).
 bool RunOn(const QString &path, const QStringList &statements)
 {
@@ -844,14 +858,10 @@ void HistoryTest::totalsFollowEveryWriter()
     HistoryFigures f;
     {
         History history(path);
-        for (Seed seed : {Seed(5), Seed(6), Seed(7)}) {
-            const GameRecord r = SeededGame(seed);
-            QVERIFY(history.addGame(r, ReviewGame(r, m_strategy), QDateTime::currentDateTimeUtc(), &message));
-        }
+        QVERIFY(AddSeededGames(history, {5, 6, 7}, m_strategy));
         QVERIFY(history.read(f, &message)); // the totals made
         // A game written once the totals are there: its triggers sum it.
-        const GameRecord r = SeededGame(8);
-        QVERIFY(history.addGame(r, ReviewGame(r, m_strategy), QDateTime::currentDateTimeUtc(), &message));
+        QVERIFY(AddSeededGames(history, {8}, m_strategy));
     }
     QCOMPARE(Count(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'games_totals%'")), 4);
     QVERIFY(RunOn(path, edits));
@@ -875,8 +885,8 @@ void HistoryTest::totalsKeptWhileOurs()
     const QString path = dir.filePath(QStringLiteral("historique.sqlite"));
     QString message;
     History history(path);
+    QVERIFY(AddSeededGames(history, {9}, m_strategy));
     const GameRecord r = SeededGame(9);
-    QVERIFY(history.addGame(r, ReviewGame(r, m_strategy), QDateTime::currentDateTimeUtc(), &message));
     HistoryFigures f;
     QVERIFY(history.read(f, &message));
     history.close();
@@ -900,10 +910,7 @@ void HistoryTest::totalsThatCannotBeMadeAreSummedAtOnce()
     QString message;
     {
         History history(path);
-        for (Seed seed : {Seed(10), Seed(11)}) {
-            const GameRecord r = SeededGame(seed);
-            QVERIFY(history.addGame(r, ReviewGame(r, m_strategy), QDateTime::currentDateTimeUtc(), &message));
-        }
+        QVERIFY(AddSeededGames(history, {10, 11}, m_strategy));
     }
     QVERIFY(RunOn(path, NoTotals)); // as a file of before
     const HistoryFigures afresh = Afresh(path);
