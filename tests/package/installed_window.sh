@@ -64,7 +64,7 @@ class=$(xprop -id "$main" WM_CLASS | sed 's/.*= //')
 wanted=$(sed -n 's/^StartupWMClass=//p' "$PKG_OUT/root/usr/share/applications/$PKG_APP_ID.desktop")
 grep -q "\"$wanted\"\$" <<<"$class" || rw_fail "WM_CLASS $class, the launcher expects $wanted"
 ! grep -q introuvable "$RW_WORK/zova-installed.log" || rw_fail "a face was not found: $(cat "$RW_WORK/zova-installed.log")"
-rw_key "$main" alt+F4
+rw_close_by_wm "$main"
 rw_expect_exit0 "$pid" "installed faces"
 
 # 2. A working folder with faces of its own, plain colours.
@@ -74,6 +74,6 @@ for n in 1 2 3 4 5 6; do
     convert -size 23x23 "xc:rgb($((40 * n)),200,$((250 - 40 * n)))" -type TrueColor "BMP3:$ZOVA_ROOT/images/de$n.bmp"
 done
 throw_and_expect own "$ZOVA_ROOT/images"
-rw_key "$main" alt+F4
+rw_close_by_wm "$main"
 rw_expect_exit0 "$pid" "own faces"
 rw_log "ok"

@@ -29,7 +29,7 @@ game=$(timeout 10 dbus-send --session --print-reply --dest=org.freedesktop.DBus 
     org.freedesktop.DBus.GetNameOwner string:fr.gasperindo.zova | awk -F'"' '/string/ { print $2 }')
 [ -n "$game" ] || rw_fail "the game has no name on the session bus"
 # Switched off, as read at its start, it is not on the bus.
-rw_wait 20 "the game to read the switch at its start" test "$(game_reads)" -gt 0
+rw_wait 20 "the game to read the switch at its start" eval '[ "$(game_reads)" -gt 0 ]'
 rw_on_a11y_bus ZOVA && rw_fail "the game is on the accessibility bus while accessibility is off"
 at_start=$(game_reads)
 

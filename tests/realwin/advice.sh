@@ -72,6 +72,6 @@ if ! (rw_wait 10 "the board as before" as_before); then
 fi
 [ "$(rw_ini_value p Software/Zova_GASPERINDO/Config/Conseils)" = 0 ] || rw_fail "the switch off was not stored"
 
-rw_key "$main" alt+F4
+rw_close_by_wm "$main"
 rw_expect_exit0 "$pid" "closed by the window manager"
 rw_log "ok"

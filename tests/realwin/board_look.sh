@@ -57,7 +57,7 @@ rw_wait 10 "the points message to close" rw_not rw_viewable "$points"
 help_menu a
 rules=$(rw_wait_window "$pid" '^ZOVA - R')
 keep "$rules" rules
-rw_key "$rules" alt+F4
+rw_close_by_wm "$rules"
 rw_wait 10 "the rules window to close" rw_not rw_viewable "$rules"
 
 # The taskbar shows the application's title; the caption keeps the version.

@@ -39,11 +39,11 @@ rw_click_icon 1 2
 rw_wait 10 "the About window back" rw_viewable "$about"
 [ "$(rw_geometry "$about")" = "$first" ] || rw_fail "the About window moved: $first -> $(rw_geometry "$about")"
 
-rw_key "$about" alt+F4
+rw_close_by_wm "$about"
 rw_wait 10 "the About window to close" rw_not rw_viewable "$about"
 open_about
 [ "$(rw_geometry "$about")" = "$first" ] || rw_fail "second opening elsewhere: $first -> $(rw_geometry "$about")"
-rw_key "$about" alt+F4
+rw_close_by_wm "$about"
 rw_wait 10 "the About window to close" rw_not rw_viewable "$about"
 
 # SCORES from the menu, minimised: the board activated brings it back; then
@@ -66,6 +66,6 @@ rw_wait 10 "the SCORES window back on a second start" rw_normal "$scores"
 
 rw_key "$scores" Return # "&FERMER"
 rw_wait 10 "the SCORES window to close" rw_not rw_viewable "$scores"
-rw_key "$main" alt+F4
+rw_close_by_wm "$main"
 rw_expect_exit0 "$pid" "closed by the window manager"
 rw_log "ok"

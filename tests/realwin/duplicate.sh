@@ -80,8 +80,8 @@ for d in 2 4 5; do
     rw_same_picture "$RW_WORK/die-a.png" "$RW_WORK/die-b.png" || rw_fail "second throw: die $d differs between the boards"
 done
 
-rw_key "$main_a" alt+F4
+rw_close_by_wm "$main_a"
 rw_expect_exit0 "$pid_a" "copy a closed"
-rw_key "$main_b" alt+F4
+rw_close_by_wm "$main_b"
 rw_expect_exit0 "$pid_b" "copy b closed"
 rw_log "ok"

@@ -68,7 +68,7 @@ rw_key "$main" alt+o
 rw_wait 10 "the Options menu" rw_popup "$pid"
 xdotool key a
 rw_wait 10 "the Options menu to close" rw_not rw_popup "$pid"
-rw_key "$main" alt+F4
+rw_close_by_wm "$main"
 rw_expect_exit0 "$pid" "closed by the window manager"
 value=$(rw_ini_value p Software/Zova_GASPERINDO/Config/Default) || rw_fail "no stored setting"
 [ "$value" = 1 ] || rw_fail "stored setting '$value', expected 1 (aid off)"

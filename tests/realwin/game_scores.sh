@@ -42,6 +42,6 @@ score=$(rw_ini_value p Software/Zova_GASPERINDO/Scores/Score1)
 xdotool key Return
 rw_wait 10 "the scores window to close" rw_not rw_viewable "$scores"
 rw_viewable "$main" || rw_fail "the board went with the scores window"
-rw_key "$main" alt+F4
+rw_close_by_wm "$main"
 rw_expect_exit0 "$pid" "closed by the window manager"
 rw_log "ok"

@@ -24,7 +24,7 @@ for scale in 1.25 1.5 2; do
         [ "$fy" = "$ay" ] || rw_fail "scale $scale: too tall, but not at the area's top ($fy)"
     fi
     [ $((fx + fw)) -le $((ax + aw)) ] || rw_fail "scale $scale: the board's right edge is off screen"
-    rw_key "$main" alt+F4
+    rw_close_by_wm "$main"
     rw_expect_exit0 "$pid" "scale $scale: closed"
 done
 rw_log "ok"

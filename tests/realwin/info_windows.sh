@@ -46,7 +46,7 @@ place=$(rw_geometry "$rules")
 hide_and_back "$rules"
 [ "$(rw_geometry "$rules")" = "$place" ] || rw_fail "the rules window moved: $place -> $(rw_geometry "$rules")"
 rw_wait 10 "the rules text as it was (caret blink apart)" same_as "$rules" "$RW_WORK/rules-before.png"
-rw_key "$rules" alt+F4
+rw_close_by_wm "$rules"
 rw_wait 10 "the rules window to close" rw_not rw_viewable "$rules"
 rw_viewable "$main" || rw_fail "the board went with the rules window"
 
@@ -62,7 +62,7 @@ about=$(rw_wait_window "$pid" '^A propos de')
 rw_wait 10 "the credits to move" moving "$about"
 hide_and_back "$about"
 rw_wait 10 "the credits to move after coming back" moving "$about"
-rw_key "$about" alt+F4
+rw_close_by_wm "$about"
 rw_wait 10 "the About window to close" rw_not rw_viewable "$about"
 
 # Scores, viewed from the menu.

@@ -342,6 +342,23 @@ rw_key() {
     xdotool key --clearmodifiers "$@"
 }
 
+# rw_close_by_wm WINDOW: alt+F4 on the window, as a player closes it through
+# the window manager, and waits for it to go. On a loaded machine a press can
+# reach the window manager before the window's activation has (the window
+# then stays, and the wait for the program's end ran out twice in 240 loaded
+# cases); a press that closed nothing is made again, and said so.
+rw_close_by_wm() {
+    local w=$1 press
+    rw_key "$w" alt+F4
+    for press in 2 3; do
+        rw_wait_quietly 5 rw_not rw_viewable "$w" && return 0
+        rw_log "alt+F4 left window $w open; pressing again"
+        # A window going slowly is left to the caller's wait.
+        timeout "$(rw_scaled 10)" xdotool windowactivate --sync "$w" >/dev/null 2>&1 || return 0
+        xdotool key --clearmodifiers alt+F4
+    done
+}
+
 # --- the notification area icon --------------------------------------------
 
 # Prints "x y" of the centre of the program's icon in the notification area.

@@ -34,6 +34,6 @@ rw_wait 10 "the board drawn again as it was" drawn_as_before
 rw_shot board-forward
 grep -q "fr.gasperindo.zova.message is held by another program" "$RW_WORK/zova-p.log" ||
     rw_fail "the refused copy did not say who held the name: $(cat "$RW_WORK/zova-p.log")"
-rw_key "$main" alt+F4
+rw_close_by_wm "$main"
 rw_expect_exit0 "$pid" "closed by the window manager"
 rw_log "ok"

@@ -202,7 +202,7 @@ expect "Tab to the contracts' table" 'Contrats'
 if said_since "$opened" | grep -qi 'layered pane'; then
     rw_fail "'layered pane' said in Statistiques: $(said_since "$opened" | tr '\n' '|')"
 fi
-rw_key "$stats" alt+F4
+rw_close_by_wm "$stats"
 rw_wait 10 "the statistics closed" rw_not rw_viewable "$stats"
 
 # "Bilan de la partie": the game's code and the optimal player on the same
@@ -213,6 +213,6 @@ expect "on opening Bilan" 'Le joueur optimal, avec les mêmes dés : [0-9]+ poin
 said_since "$opened" | grep -q 'Code de la partie : [0-9A-Z]\{5\}-[0-9A-Z]\{5\}-[0-9A-Z]\{4\}' ||
     rw_fail "the game's code was not said: $(said_since "$opened" | tr '\n' '|')"
 said_since "$opened" | grep -q 'jeu : ' || rw_fail "the luck/play split was not said"
-rw_key "$bilan" alt+F4
+rw_close_by_wm "$bilan"
 rw_wait 10 "Bilan closed" rw_not rw_viewable "$bilan"
 rw_log "ok"

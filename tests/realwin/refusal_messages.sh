@@ -28,6 +28,6 @@ rw_wait 10 "the board to come forward" rw_active "$main"
 rw_board_picture "$main" "$RW_WORK/after.png"
 rw_same_dice "$RW_WORK/before.png" "$RW_WORK/after.png" || rw_fail "the dice changed: a key reached the board"
 kill -0 "$pid" || rw_fail "the game ended"
-rw_key "$main" alt+F4
+rw_close_by_wm "$main"
 rw_expect_exit0 "$pid" "closed by the window manager"
 rw_log "ok"

@@ -59,7 +59,7 @@ statistics() { # statistics GAMES PAGE...: opened, read and pictured on each pag
         picture "$stats" "statistiques-$games-$page"
     done
     hide_and_back "$stats"
-    rw_key "$stats" alt+F4
+    rw_close_by_wm "$stats"
     rw_wait 10 "the statistics closed" rw_not rw_viewable "$stats"
 }
 
@@ -83,7 +83,7 @@ rw_wait 10 "the review shown" rw_viewable "$bilan"
 read_out bilan # also waits for the table to be ready
 picture "$bilan" bilan
 hide_and_back "$bilan"
-rw_key "$bilan" alt+F4
+rw_close_by_wm "$bilan"
 rw_wait 10 "the review closed" rw_not rw_viewable "$bilan"
 
 # The game played and the one before it.

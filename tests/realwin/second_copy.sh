@@ -61,6 +61,6 @@ rw_wait 10 "the board to be minimised a third time" minimised "$first" "$main"
 xdotool windowactivate "$main"
 rw_wait 10 "the board back again" rw_normal "$main"
 
-rw_key "$main" alt+F4
+rw_close_by_wm "$main"
 rw_expect_exit0 "$first" "closed by the window manager"
 rw_log "ok"

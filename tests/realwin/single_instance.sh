@@ -27,7 +27,7 @@ rw_start p
 next=$RW_PID
 main=$(rw_wait_window "$next" '^ZOVA v1\.1$')
 ! rw_visible_window "$next" '^ZOVA$' >/dev/null || rw_fail "the start after kill -9 was refused"
-rw_key "$main" alt+F4
+rw_close_by_wm "$main"
 rw_expect_exit0 "$next" "closed by the window manager"
 
 # Three at once, with the same user's folders.
@@ -51,6 +51,6 @@ for pid in $a $b $c; do kill -0 "$pid" 2>/dev/null && { survivor=$pid; alive=$((
 [ $alive = 1 ] || rw_fail "$alive copies running after three simultaneous starts"
 main=$(rw_wait_window "$survivor" '^ZOVA v1\.1$')
 [ "$(boards)" = 1 ] || rw_fail "$(boards) boards shown after three simultaneous starts"
-rw_key "$main" alt+F4
+rw_close_by_wm "$main"
 rw_expect_exit0 "$survivor" "the copy left running"
 rw_log "ok"

@@ -49,6 +49,6 @@ rw_wait 15 "the board minimised once the host is gone" rw_iconic "$main"
 xdotool windowactivate "$main"
 rw_wait 10 "the board back from the window manager" rw_normal "$main"
 
-rw_key "$main" alt+F4
+rw_close_by_wm "$main"
 rw_expect_exit0 "$pid" "closed by the window manager"
 rw_log "ok"

@@ -17,6 +17,6 @@ rw_wait 10 "the board back from the window manager" rw_normal "$main"
 same_board() { rw_board_picture "$main" "$RW_WORK/after.png" && rw_same_picture "$RW_WORK/before.png" "$RW_WORK/after.png"; }
 rw_wait 10 "the board as it was" same_board
 
-rw_key "$main" alt+F4
+rw_close_by_wm "$main"
 rw_expect_exit0 "$pid" "closed by the window manager"
 rw_log "ok"

@@ -48,6 +48,6 @@ fi
 
 # The turn goes on where it was: the third throw ends the throwing.
 rw_click_board "$main" "${LANCER[@]}"
-rw_key "$main" alt+F4
+rw_close_by_wm "$main"
 rw_expect_exit0 "$pid" "closed by the window manager"
 rw_log "ok"

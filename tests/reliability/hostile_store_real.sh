@@ -30,7 +30,7 @@ play() {
         rw_wait 10 "$profile: the name saved" saved
         ! rw_visible_window "$pid" '^ZOVA$' >/dev/null || rw_fail "$profile: a message after saving"
     fi
-    rw_key "$scores" alt+F4
+    rw_close_by_wm "$scores"
     rw_wait 10 "$profile: the scores window to close" rw_not rw_viewable "$scores"
     rw_key "$main" alt+o
     rw_wait 10 "the Options menu" rw_popup "$pid"

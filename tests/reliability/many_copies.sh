@@ -26,7 +26,8 @@ for i in $(seq 1 $N); do
 done
 # Every copy waiting at the gate: its shared lock is queued behind ours.
 gate_waiters() { grep -c -- "-> FLOCK .*:$(stat -c %i "$gate") " /proc/locks || true; }
-rw_wait 30 "all $N copies at the gate" test "$(gate_waiters)" -ge "$N"
+all_at_gate() { [ "$(gate_waiters)" -ge "$N" ]; } # counted again at each try
+rw_wait 30 "all $N copies at the gate" all_at_gate
 flock -u 9
 exec 9>&-
 
@@ -78,6 +79,6 @@ rw_start p
 next=$RW_PID
 main=$(rw_wait_window "$next" '^ZOVA v1\.1$')
 ! box_of "$next" >/dev/null || rw_fail "the start after kill -9 was refused"
-rw_key "$main" alt+F4
+rw_close_by_wm "$main"
 rw_expect_exit0 "$next" "the copy started after kill -9"
 rw_log "ok"

@@ -24,7 +24,7 @@ die_pixels() {
         sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
         awk '$1 < 80 && $2 < 80 && $3 > 90 { n++ } END { print n + 0 }'
 }
-rw_wait 15 "the die drawn in the notification area" test "$(die_pixels)" -ge 10
+rw_wait 15 "the die drawn in the notification area" eval '[ "$(die_pixels)" -ge 10 ]'
 rw_click_icon 1 2
 shown() { rw_viewable "$main" && rw_no_tray_icon; }
 rw_wait 15 "the board back after a double click" shown
