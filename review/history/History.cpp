@@ -832,10 +832,8 @@ bool History::readNow(HistoryFigures &f, QString *message)
     f.costTrend = Trend(f.recentCosts);
 
     // Luck and play, for the games whose optimal player on the same dice is
-    // known: both scores checked as the final scores are.
-    const QString split = QStringLiteral("typeof(optimal_score) = 'integer' AND optimal_score BETWEEN 0 AND %1 "
-                                         "AND typeof(score) = 'integer' AND score BETWEEN 0 AND %1")
-                              .arg(highest);
+    // known: both scores checked as the totals check them.
+    const QString split = Condition(When::Split, QStringLiteral("games"));
     f.splitGames = int(totals.splitGames);
     if (f.splitGames > 0) {
         f.meanOptimal = totals.optimal / f.splitGames;
