@@ -122,10 +122,11 @@ TForm1::TForm1(QWidget *parent)
       ui(new Ui::TForm1)
 {
     TraceStart("board: constructor entered");
-    ui->setupUi(this);
-    TraceStart("board: controls from its form");
-    ApplyPixelFonts(this);
-    TraceStart("board: pixel fonts");
+    {
+        const PixelFontsWhileBuilding pixelFonts;
+        ui->setupUi(this);
+    }
+    TraceStart("board: controls from its form (pixel fonts as they are set)");
     // The taskbar shows the program's title; the caption keeps the version.
     SetIconName(this, QStringLiteral("ZOVA"));
     // The menus keep the desktop's usual look, not the board's navy.

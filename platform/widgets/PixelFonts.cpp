@@ -1,13 +1,17 @@
 #include "platform/widgets/PixelFonts.h"
 
+#include <QCoreApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QWidget>
 
 namespace zova {
 
 namespace {
+const char PixelSizeProperty[] = "fontPixelSize";
+
 void Apply(QWidget *w)
 {
-    const QVariant px = w->property("fontPixelSize");
+    const QVariant px = w->property(PixelSizeProperty);
     if (px.isValid()) {
         QFont f = w->font();
         f.setPixelSize(px.toInt());
@@ -16,11 +20,22 @@ void Apply(QWidget *w)
 }
 } // namespace
 
-void ApplyPixelFonts(QWidget *root)
+PixelFontsWhileBuilding::PixelFontsWhileBuilding()
 {
-    Apply(root);
-    for (QWidget *w : root->findChildren<QWidget *>())
-        Apply(w);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+PixelFontsWhileBuilding::~PixelFontsWhileBuilding()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool PixelFontsWhileBuilding::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange && watched->isWidgetType()
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == PixelSizeProperty)
+        Apply(static_cast<QWidget *>(watched));
+    return false;
 }
 
 QFont NarrowFont(int pixels, bool bold)

@@ -4,12 +4,25 @@
 // their .ui file and get that pixel size here, independent of screen DPI.
 
 #include <QFont>
+#include <QObject>
 
 class QWidget;
 
 namespace zova {
 
-void ApplyPixelFonts(QWidget *root);
+// While one lives, a widget gets its pixel size the moment its form sets
+// the property, before the form gives it a text: nothing is measured at the
+// point size, so no font engine is loaded for a size never shown (each costs
+// a fontconfig match and a FreeType face).
+class PixelFontsWhileBuilding : public QObject
+{
+public:
+    PixelFontsWhileBuilding();
+    ~PixelFontsWhileBuilding() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
 
 // The program's typeface at a character height in pixels.
 QFont NarrowFont(int pixels, bool bold = false);

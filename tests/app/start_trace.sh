@@ -44,8 +44,7 @@ application object
 identity and fonts
 one-copy check and bus
 board: constructor entered
-board: controls from its form
-board: pixel fonts
+board: controls from its form (pixel fonts as they are set)
 board: icon name and menu look
 board: rows and label sizes
 board: keys, focus frame, actions

@@ -154,6 +154,28 @@ private slots:
         QCOMPARE(c->geometry(), geometry);
     }
 
+    // Sizes are character heights in pixels, whatever the screen's DPI.
+    void textsInTheirPixelSizes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("dice group title") << "GroupBox1" << 13;
+        QTest::newRow("information group title") << "GroupBox3" << 13;
+        QTest::newRow("a die's value") << "Label6" << 13;
+        QTest::newRow("total") << "Label23" << 20;
+        QTest::newRow("LANCER") << "Button1" << 21;
+        QTest::newRow("ARRETER") << "Button2" << 16;
+    }
+    void textsInTheirPixelSizes()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, pixels);
+        QWidget *c = form->findChild<QWidget *>(name);
+        QVERIFY(c);
+        QCOMPARE(c->font().pixelSize(), pixels);
+        QCOMPARE(c->font().family(), QStringLiteral("Arial Narrow"));
+    }
+
     void wholeGamePlayedByClicks()
     {
         // Every turn throws 2,2,2,5,5 three times and fills the next row down.
