@@ -25,6 +25,10 @@ rw_wait 15 "weston's socket" test -S "$RW_WORK/wl/wl-0"
 weston_window() { xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n 1 | grep .; }
 rw_wait 15 "weston's window" weston_window
 output=$(weston_window)
+# Weston takes the X focus's every change as its keyboard leaving and coming
+# back, and under load the board sometimes lost the keyboard there for good:
+# the X focus is given once, before any window of weston's exists.
+xdotool windowfocus --sync "$output"
 
 start_wayland() { # start_wayland PROFILE [BUS]: like rw_start, on the Wayland platform
     local dir="$RW_WORK/$1"
@@ -43,12 +47,38 @@ colour_count() {
 board_shown() { [ "$(colour_count '#000080')" -gt 50000 ]; }
 board_gone() { [ "$(colour_count '#000080')" -lt 1000 ]; }
 lamp_lit() { [ "$(colour_count '#ff0000')" -gt 20 ]; }
-keys() { xdotool windowfocus --sync "$output" 2>/dev/null || true; xdotool key --delay 150 "$@"; }
+keys() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$output" ] || xdotool windowfocus --sync "$output" 2>/dev/null || true
+    xdotool key --delay 150 "$@"
+}
+
+# Weston gives a new window the keyboard; should it not, its
+# window switcher (Super+Tab, as a player would) activates the board, which
+# the title's text turning black shows; the pointer is no help here, since
+# weston moves its own by the X pointer's steps, not to where it is. The
+# title bar is found from the window icon at its left end, the first navy
+# pixels from the top.
+title_at() { # sets TITLE_X, TITLE_Y: the icon's top left, on the last picture taken
+    local box
+    box=$(convert "$RW_WORK/out.png" -fill black +opaque '#000080' -fill white -opaque '#000080' -trim -format '%X %Y' info:) || return 1
+    read -r TITLE_X TITLE_Y <<<"${box//+/}"
+}
+title_black() { # black pixels in the title bar right of the icon
+    convert "$RW_WORK/out.png" -crop "390x20+$((TITLE_X + 100))+$((TITLE_Y - 5))" +repage -format %c histogram:info:- |
+        awk 'tolower($0) ~ /#000000/ { n += $1 } END { print n + 0 }'
+}
+board_active() { board_shown && title_at && [ "$(title_black)" -gt 20 ]; }
+activate_board() {
+    board_active && return 0
+    keys super+Tab
+    rw_wait_quietly 2 board_active
+}
 
 start_wayland p
 first=$RW_PID
 rw_wait 20 "the board on weston's output" board_shown
 lamp_lit && rw_fail "a lamp is lit before any turn"
+rw_wait 20 "the board given the keyboard" activate_board
 keys Return Return Return Return # three throws, the best row
 rw_wait 10 "a lamp lit after a turn played from the keyboard" lamp_lit
 
