@@ -87,13 +87,16 @@ void ShowError(const QString &text)
     box.exec();
 }
 
-int Run(QApplication &app)
+int Run(QApplication &app, FontConfigurationReader &fonts)
 {
     // One copy at a time: a refused copy says so before any window of its
     // own, brings the running copy forward and ends.
     SingleInstance single;
     const bool alone = single.tryRun();
     TraceStart("one-copy check and bus");
+    // Both the refusal and the board measure text.
+    fonts.wait();
+    TraceStart("font configuration (read meanwhile)");
     if (!alone) {
         std::unique_ptr<QMessageBox> box(
             NewPlainMessage(QStringLiteral("ZOVA"), QStringLiteral("Une copie du logiciel est déjà ouverte.")));
@@ -148,6 +151,7 @@ int RunZova(int argc, char **argv)
 #ifndef Q_OS_WIN
     LeaveSilentSessionBus();
 #endif
+    FontConfigurationReader fonts;
     const bool ownFontEngine = ChooseFontEngine(argc, argv);
     const std::unique_ptr<Application> made = MakeApplication(argc, argv);
     TraceStart("application object");
@@ -164,7 +168,7 @@ int RunZova(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     int code = 0;
     try {
-        code = Run(app);
+        code = Run(app, fonts);
     } catch (const std::exception &e) {
         ShowError(QString::fromLocal8Bit(e.what()));
     } catch (...) {

@@ -34,4 +34,9 @@ void UseChosenHinting(bool chosen)
     QGuiApplication::setFont(font);
 }
 
+// Windows' fonts need no configuration read.
+FontConfigurationReader::FontConfigurationReader() = default;
+FontConfigurationReader::~FontConfigurationReader() = default;
+void FontConfigurationReader::wait() {}
+
 } // namespace zova

@@ -43,6 +43,7 @@ expected="main
 application object
 identity and fonts
 one-copy check and bus
+font configuration (read meanwhile)
 board: constructor entered
 board: controls from its form (pixel fonts as they are set)
 board: icon name and menu look
