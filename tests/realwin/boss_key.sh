@@ -29,8 +29,7 @@ rw_wait 10 "the board to hide into the icon" rw_hidden "$pid" "$main"
 # it, shows that the click has been dealt with by then.
 rw_click_icon 1
 xdotool mousemove_relative 30 60 # away, so the next click is no double click
-rw_click_icon 3
-rw_wait 10 "the icon's menu" rw_popup "$pid"
+rw_open_icon_menu "$pid"
 rw_hidden "$pid" "$main" || rw_fail "a single click or the menu brought the program back"
 rw_shot tray-menu
 xdotool key Escape
@@ -44,16 +43,14 @@ rw_wait 10 "the board back after a double click" rw_shown "$pid" "$main"
 # "&Ouvrir" does the same.
 rw_key "$main" Escape
 rw_wait 10 "the board to hide again" rw_hidden "$pid" "$main"
-rw_click_icon 3
-rw_wait 10 "the icon's menu" rw_popup "$pid"
+rw_open_icon_menu "$pid"
 rw_tray_menu_item "$pid" first
 rw_wait 10 "the board back after Ouvrir" rw_shown "$pid" "$main"
 
 # "&Quitter" while hidden: the program ends, exit code 0, the aid stored on.
 rw_key "$main" Escape
 rw_wait 10 "the board to hide a third time" rw_hidden "$pid" "$main"
-rw_click_icon 3
-rw_wait 10 "the icon's menu" rw_popup "$pid"
+rw_open_icon_menu "$pid"
 rw_tray_menu_item "$pid" last
 rw_expect_exit0 "$pid" "Quitter in the icon's menu"
 value=$(rw_ini_value p Software/Zova_GASPERINDO/Config/Default) || rw_fail "no stored setting"

@@ -80,8 +80,7 @@ about=$(rw_wait_window "$pid" '^A propos de')
 rw_activate "$about"
 xdotool key Escape
 rw_wait 10 "everything hidden from the About window" rw_hidden "$pid" "$main"
-rw_click_icon 3
-rw_wait 10 "the icon's menu" rw_popup "$pid"
+rw_open_icon_menu "$pid"
 rw_tray_menu_item "$pid" last
 rw_expect_exit0 "$pid" "Quitter with the About window open"
 [ "$(rw_ini_value p Software/Zova_GASPERINDO/Config/Default)" = 0 ] || rw_fail "setting not stored as 0"

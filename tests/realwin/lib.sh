@@ -382,6 +382,22 @@ rw_click_icon() { # rw_click_icon BUTTON [REPEAT]
     xdotool mousemove "$x" "$y" click --repeat "${2:-1}" --delay 120 "$1"
 }
 
+# rw_open_icon_menu PID: the icon's menu from the right button. A menu opened
+# the moment the icon is shown can be closed again by Qt within milliseconds
+# (seen when the notification area's messages to the new icon came after the
+# click): then the button is pressed again, as a person would. A menu that a
+# second look finds gone again counts as closed.
+rw_open_icon_menu() {
+    local try
+    for try in 1 2 3; do
+        rw_click_icon 3
+        if rw_wait_quietly 2 rw_popup "$1" && rw_wait_quietly 1 rw_popup "$1"; then
+            return 0
+        fi
+    done
+    rw_fail "the icon's menu did not stay open after three right clicks"
+}
+
 # A shown pop-up menu of that copy (the icon's, or one of the menu bar's):
 # a window of the program that is neither the icon nor the board.
 rw_popup() {

@@ -131,8 +131,7 @@ row=$(said_since 0 | grep -E '^[A-Z][a-zé ]+ : [0-9]+ points?' | tail -n 1 | se
 xdotool key Escape
 rw_wait 10 "the game to hide" rw_hidden "$pid" "$main"
 expect "after Esc on a row" 'escape'
-rw_click_icon 3
-rw_wait 10 "the icon's menu" rw_popup "$pid"
+rw_open_icon_menu "$pid"
 rw_tray_menu_item "$pid" first
 rw_wait 10 "the game to come back" rw_shown "$pid" "$main"
 expect "after the restore by Ouvrir" "^$row : [0-9]+ points?"
