@@ -111,7 +111,7 @@ int Run(QApplication &app, FontConfigurationReader &fonts)
         return 0;
     }
 
-    CreateForms();
+    CreateForms(ScoresDefaults::AfterFirstPaint);
     QObject::connect(&single, &SingleInstance::comeForwardRequested, Form1, &TForm1::ComeForward);
     QObject::connect(Form1, &TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     // A session that ends the program closes the board as "Quitter" does; a

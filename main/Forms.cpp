@@ -7,6 +7,7 @@
 #include "main/Unit7.h"
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/StartTrace.h"
+#include "platform/widgets/AfterFirstPaint.h"
 #include "review/Unit5.h"
 #include "scores/ScoreTable.h"
 #include "scores/Unit2.h"
@@ -22,7 +23,7 @@ TForm7 *Form7 = nullptr;
 
 namespace zova {
 
-void CreateForms()
+void CreateForms(ScoresDefaults defaults)
 {
     Form1 = new TForm1;
     // Creation ends with the saved setting, once the board has its texts.
@@ -31,8 +32,15 @@ void CreateForms()
     // The scores key is made with its defaults on a first start, not only
     // once the scores window first opens. A store that cannot be written
     // is told about when a score is saved.
-    CreateScoreTableIfMissing();
-    TraceStart("score table");
+    if (defaults == ScoresDefaults::Now) {
+        CreateScoreTableIfMissing();
+        TraceStart("score table");
+    } else {
+        AfterFirstPaint(Form1, [] {
+            CreateScoreTableIfMissing();
+            TraceStart("score table (after the first paint)");
+        });
+    }
     BossKey::instance()->setMainWindow(Form1);
     TraceStart("tray and boss key");
     QObject::connect(BossKey::instance(), &BossKey::quitRequested, Form1, [] { Form1->close(); });
@@ -80,6 +88,10 @@ TForm7 *CodeForm()
 
 void DestroyForms()
 {
+    // A run that ends before the board was ever painted still leaves the
+    // scores' defaults in a new store.
+    if (Form1)
+        RunPendingAfterFirstPaint(Form1);
     CloseHistory();
     delete Form7;
     Form7 = nullptr;

@@ -18,7 +18,12 @@ extern TForm5 *Form5; // review of a game; null until first needed
 extern TForm7 *Form7; // a game's code asked for; null until first needed
 
 namespace zova {
-void CreateForms();
+// When a store without the scores' table gets its defaults written: at
+// once, or, for a start, once the board's first exposure is painted, so a
+// first start does not keep the board from the screen while the disk
+// writes (the table is read again whenever it is needed).
+enum class ScoresDefaults { Now, AfterFirstPaint };
+void CreateForms(ScoresDefaults defaults = ScoresDefaults::Now);
 void DestroyForms();
 
 // The secondary windows, made on first use. Null while the program's windows

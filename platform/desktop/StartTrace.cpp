@@ -1,11 +1,6 @@
 #include "platform/desktop/StartTrace.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QObject>
-#include <QTimer>
-#include <QWidget>
-#include <QWindow>
+#include "platform/widgets/AfterFirstPaint.h"
 
 #include <chrono>
 #include <ctime>
@@ -33,31 +28,6 @@ Trace &TheTrace()
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// A widget window paints what an exposure uncovers while the event is
-// delivered; the mark is set on the next turn of the event loop, once that
-// painting is done and flushed.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(QWidget *window) : QObject(window), m_window(window) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && watched == m_window->windowHandle()
-            && m_window->windowHandle()->isExposed()) {
-            qApp->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                TraceStart("first paint");
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-};
-
 } // namespace
 
 void TraceStart(const char *phase)
@@ -76,7 +46,7 @@ void TraceStart(const char *phase)
 void TraceFirstPaint(QWidget *window)
 {
     if (TheTrace().on)
-        qApp->installEventFilter(new FirstPaint(window));
+        AfterFirstPaint(window, [] { TraceStart("first paint"); });
 }
 
 } // namespace zova

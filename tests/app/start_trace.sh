@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The start-up trace: with ZOVA_TRACE_START every phase from main() to the
 # first paint is on standard error, in order, with times that only grow;
-# without it not one line of it. And what the start leaves out: no image
+# without it not one line of it. A first start writes the scores' defaults
+# once the board is painted, not before. And what the start leaves out: no image
 # plugin is loaded before the board is painted (the pictures it shows need
 # none; a plugin stays in memory for the program's life).
 set -euo pipefail
@@ -34,7 +35,9 @@ until_true() {
 stop() { kill "$pid"; wait "$pid" || true; pid=""; }
 
 start traced ZOVA_TRACE_START=1
-until_true 30 grep -q "first paint$" "$work/traced/err" || fail "no first paint traced: $(cat "$work/traced/err")"
+until_true 30 grep -q "score table (after the first paint)$" "$work/traced/err" ||
+    fail "no first paint and score table traced: $(cat "$work/traced/err")"
+grep -q 'Score5=0' "$work/traced/config/GASPERINDO/ZOVA.ini" || fail "no scores' defaults in the new store"
 plugins=$(grep -o '[^/]*/imageformats/[^ ]*' "/proc/$pid/maps" | sort -u || true)
 [ -z "$plugins" ] || fail "image plugins loaded at start: $plugins"
 stop
@@ -53,10 +56,10 @@ board: accessibility and advice layer
 board: first display (faces, texts)
 board: size and place
 store read (settings)
-score table
 tray and boss key
 shown
-first paint"
+first paint
+score table (after the first paint)"
 [ "$phases" = "$expected" ] || fail "phases:
 $phases
 expected:

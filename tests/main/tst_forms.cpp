@@ -249,6 +249,40 @@ private slots:
             QCOMPARE(QString::fromUtf8(file.readAll()), stored);
         }
     }
+
+    // A start writes a new store's defaults once the board is painted, so
+    // the board never waits for the disk; a run that ends unpainted still
+    // leaves them.
+    void scoresDefaultsAfterFirstPaint_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("board painted") << true;
+        QTest::newRow("ended before any paint") << false;
+    }
+    void scoresDefaultsAfterFirstPaint()
+    {
+        QFETCH(bool, shown);
+        DestroyForms();
+        const QString path = UserStorePath();
+        QFile::remove(path);
+        auto hasTable = [] { return OpenUserStore()->contains(QStringLiteral("Software/Zova_GASPERINDO/Scores/Score5")); };
+
+        CreateForms(ScoresDefaults::AfterFirstPaint);
+        QVERIFY(!hasTable());
+        QApplication::processEvents();
+        QVERIFY(!hasTable()); // not before the board is painted
+        if (shown) {
+            Form1->show();
+            QVERIFY(QTest::qWaitForWindowExposed(Form1));
+            QTRY_VERIFY(hasTable());
+        } else {
+            DestroyForms();
+            QVERIFY(hasTable());
+            CreateForms();
+        }
+        QCOMPARE(OpenUserStore()->value(QStringLiteral("Software/Zova_GASPERINDO/Scores/Score1")),
+                 QVariant(QStringLiteral("0")));
+    }
 };
 
 ZOVA_TEST_MAIN(FormsTest)
