@@ -15,7 +15,7 @@
 
 namespace zova {
 
-bool StoredAdviceOn() { return StoredConfigIsOne("Conseils"); }
+bool StoredAdviceOn(const StoredConfig &stored) { return stored.isOne("Conseils"); }
 
 bool StoreAdviceSetting(bool on) { return StoreConfigValue("Conseils", on); }
 
@@ -43,9 +43,9 @@ AdviceBoard::AdviceBoard(QWidget *board, QAction *item, const Game &game,
     hide();
 }
 
-void AdviceBoard::LoadSetting()
+void AdviceBoard::LoadSetting(const StoredConfig &stored)
 {
-    if (!StoredAdviceOn() || m_on)
+    if (!StoredAdviceOn(stored) || m_on)
         return;
     m_on = true;
     m_item->setChecked(true);

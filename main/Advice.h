@@ -22,8 +22,10 @@ class QPushButton;
 
 namespace zova {
 
+class StoredConfig;
+
 // The stored switch: Software/Zova_GASPERINDO/Config/Conseils, "1" or "0".
-bool StoredAdviceOn();
+bool StoredAdviceOn(const StoredConfig &stored);
 bool StoreAdviceSetting(bool on);
 
 class AdviceBoard : public QWidget {
@@ -34,7 +36,7 @@ public:
                 const std::array<QLabel *, ContractCount + 1> &labels);
 
     // Switches the advice on as stored; the last step of the board's creation.
-    void LoadSetting();
+    void LoadSetting(const StoredConfig &stored);
     // The game changed: the advice follows.
     void refresh();
 

@@ -12,12 +12,15 @@ namespace {
 QString ValueKey(const char *name) { return QString::fromLatin1(ConfigKey) + QLatin1Char('/') + QLatin1String(name); }
 } // namespace
 
-bool StoredConfigIsOne(const char *name)
+StoredConfig::StoredConfig() : m_store(OpenUserStore()) {}
+
+StoredConfig::~StoredConfig() = default;
+
+bool StoredConfig::isOne(const char *name) const
 {
-    auto store = OpenUserStore();
-    if (!store)
+    if (!m_store)
         return false;
-    const QVariant v = store->value(ValueKey(name));
+    const QVariant v = m_store->value(ValueKey(name));
     return v.typeId() == QMetaType::QString && v.toString() == QLatin1String("1");
 }
 
@@ -48,7 +51,7 @@ bool StoreConfigValue(const char *name, bool one)
     return false;
 }
 
-bool StoredAidOff() { return StoredConfigIsOne("Default"); }
+bool StoredAidOff(const StoredConfig &stored) { return stored.isOne("Default"); }
 
 bool StoreAidSetting(bool aidOn) { return StoreConfigValue("Default", !aidOn); }
 

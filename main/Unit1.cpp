@@ -240,9 +240,10 @@ TForm1::~TForm1()
 
 void TForm1::LoadConfig()
 {
-    if (StoredAidOff() && m_game.state().aidOn)
+    const zova::StoredConfig stored;
+    if (zova::StoredAidOff(stored) && m_game.state().aidOn)
         AideJeu1Click();
-    m_advice->LoadSetting();
+    m_advice->LoadSetting(stored);
 }
 
 void TForm1::SaveConfig()
