@@ -442,16 +442,27 @@ private slots:
         QCOMPARE(Stored(AdviceKey).toString(), QStringLiteral("0"));
     }
 
+    // Both settings come from the start's one reading of the store.
+    void storedOnPreparesAtStart_data()
+    {
+        QTest::addColumn<bool>("aidOff");
+        QTest::newRow("aid on") << false;
+        QTest::newRow("aid off too") << true;
+    }
     void storedOnPreparesAtStart()
     {
+        QFETCH(bool, aidOff);
         {
             auto store = OpenUserStore();
             store->setValue(AdviceKey, QStringLiteral("1"));
+            if (aidOff)
+                store->setValue(AidKey, QStringLiteral("1"));
             QVERIFY(CommitUserStore(*store));
         }
         form = std::make_unique<TForm1>();
         form->LoadConfig();
         form->show();
+        QCOMPARE(w<QAction>("AideJeu1")->isChecked(), !aidOff);
         QVERIFY(item()->isChecked());
         waitReady();
         QVERIFY(board()->isVisible());
