@@ -38,6 +38,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QVBoxLayout>
 
 using namespace zova;
 
@@ -116,9 +117,9 @@ QString Q(const std::string &s) { return QString::fromStdString(s); }
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                              | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint),
       ui(new Ui::TForm1)
 {
     TraceStart("board: constructor entered");
@@ -126,6 +127,14 @@ TForm1::TForm1(QWidget *parent)
         const PixelFontsWhileBuilding pixelFonts;
         ui->setupUi(this);
     }
+    // The menu bar over the board. A plain window rather than a main window:
+    // the board has no tool bars, docks or status bar, and a main window's
+    // layout code alone keeps about a quarter of a megabyte in memory.
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->setMenuBar(ui->MainMenu1);
+    frame->addWidget(ui->centralwidget);
     TraceStart("board: controls from its form (pixel fonts as they are set)");
     // The taskbar shows the program's title; the caption keeps the version.
     SetIconName(this, QStringLiteral("ZOVA"));
@@ -329,7 +338,7 @@ void TForm1::ComeForward()
 
 void TForm1::changeEvent(QEvent *event)
 {
-    QMainWindow::changeEvent(event);
+    QWidget::changeEvent(event);
     // The board activated while its modal window lies minimised: the window
     // comes back, or the board would ignore every click with no way out.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !BossKey::instance()->isHidden())
@@ -352,7 +361,7 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 void TForm1::FormKeyPress(QKeyEvent *event)
 {
     if (event->key() != Qt::Key_Escape) {
-        QMainWindow::keyPressEvent(event);
+        QWidget::keyPressEvent(event);
         return;
     }
     // The boss key answers on "LANCER" or where no control has the focus;
@@ -528,7 +537,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return QMainWindow::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 // --- what the engine asks of the board -------------------------------------

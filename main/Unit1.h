@@ -4,7 +4,7 @@
 
 #include "engine/Game.h"
 
-#include <QMainWindow>
+#include <QWidget>
 
 #include <array>
 
@@ -15,7 +15,7 @@ class TVrLed;
 class TFocusFrame;
 namespace zova { class AdviceBoard; class Announcer; }
 
-class TForm1 : public QMainWindow, private zova::GameEvents {
+class TForm1 : public QWidget, private zova::GameEvents {
     Q_OBJECT
 public:
     explicit TForm1(QWidget *parent = nullptr);

@@ -46,6 +46,9 @@ std::array<std::pair<QLabel *, QLabel *>, 6> CaptionedValues(const Ui::TForm1 *u
 void TForm1::SetUpAccessibility()
 {
     InstallAccessibility();
+    // A plain widget window is not announced as one by itself: the board is
+    // the program's frame, with the menu bar and the board inside.
+    SetAccessibleRole(this, QAccessible::Window);
     SetAccessibleRole(ui->GroupBox1, QAccessible::Grouping);
     SetAccessibleRole(ui->GroupBox2, QAccessible::Grouping);
     ui->GroupBox1->setAccessibleName(ui->GroupBox1->title());

@@ -122,7 +122,13 @@ private slots:
         clickLabel("Image1");
         QVERIFY(!w<QCheckBox>("CheckBox1")->isChecked());
         QCOMPARE(form->windowTitle(), QStringLiteral("ZOVA v1.1"));
-        QCOMPARE(form->centralWidget()->size(), QSize(497, 449));
+        // The menu bar across the top, the board right under it.
+        const QWidget *board = form->findChild<QWidget *>(QStringLiteral("centralwidget"));
+        const QWidget *menus = w<QWidget>("MainMenu1");
+        QCOMPARE(board->size(), QSize(497, 449));
+        QCOMPARE(menus->geometry(), QRect(0, 0, 497, menus->sizeHint().height()));
+        QCOMPARE(board->pos(), QPoint(0, menus->height()));
+        QCOMPARE(form->size(), QSize(497, menus->height() + 449));
         QCOMPARE(form->minimumSize(), form->maximumSize());
     }
 
