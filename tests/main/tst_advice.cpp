@@ -74,7 +74,7 @@ class AdviceTest : public QObject {
     template <typename T> T *w(const char *name) { return form->findChild<T *>(QLatin1String(name)); }
     QAction *item() { return w<QAction>("Conseils1"); }
     AdviceBoard *board() { return form->findChild<AdviceBoard *>(); }
-    QWidget *central() { return form->findChild<QWidget *>(QStringLiteral("centralwidget")); }
+    QWidget *central() { return w<QWidget>("centralwidget"); }
 
     void throwDice(const Dice &five)
     {

@@ -123,7 +123,7 @@ private slots:
         QVERIFY(!w<QCheckBox>("CheckBox1")->isChecked());
         QCOMPARE(form->windowTitle(), QStringLiteral("ZOVA v1.1"));
         // The menu bar across the top, the board right under it.
-        const QWidget *board = form->findChild<QWidget *>(QStringLiteral("centralwidget"));
+        const QWidget *board = w<QWidget>("centralwidget");
         const QWidget *menus = w<QWidget>("MainMenu1");
         QCOMPARE(board->size(), QSize(497, 449));
         QCOMPARE(menus->geometry(), QRect(0, 0, 497, menus->sizeHint().height()));
