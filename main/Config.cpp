@@ -12,7 +12,7 @@ namespace {
 QString ValueKey(const char *name) { return QString::fromLatin1(ConfigKey) + QLatin1Char('/') + QLatin1String(name); }
 } // namespace
 
-StoredConfig::StoredConfig() : m_store(OpenUserStore()) {}
+StoredConfig::StoredConfig() : m_store(OpenUserStore(StoreUse::Read)) {}
 
 StoredConfig::~StoredConfig() = default;
 

@@ -15,6 +15,8 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <atomic>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -116,8 +118,12 @@ void ClearLeftCopies(const QString &folder)
 // no copy can be made anywhere, the store's bytes are read from memory: the
 // player still sees the table, and only the write is refused, with its cause.
 struct ScratchFolder {
-    explicit ScratchFolder(const QByteArray &contents)
+    ScratchFolder(const QByteArray &contents, StoreUse use)
     {
+        if (use == StoreUse::Read) {
+            inMemory(contents);
+            return;
+        }
         const QString storeFolder = QFileInfo(UserStorePath()).absolutePath();
         for (const QString &place : CopyFolders()) {
             if (place == storeFolder)
@@ -141,9 +147,20 @@ struct ScratchFolder {
                 ::close(held);
             held = -1;
         }
+        inMemory(contents);
+    }
+    void inMemory(const QByteArray &contents)
+    {
         readOnly = true;
         memory = ::memfd_create("zova-store", MFD_CLOEXEC);
         copied = memory >= 0 && ::write(memory, contents.constData(), size_t(contents.size())) == contents.size();
+        // QSettings keeps what it read of a file by name, and reads it again
+        // only when its size or time has changed. Descriptor numbers come
+        // back, so each copy in memory gets a time no other has had.
+        static std::atomic<long> readings{0};
+        const timespec time{std::time_t(++readings), 0};
+        const timespec times[2] = {time, time};
+        copied = copied && ::futimens(memory, times) == 0;
         path = QStringLiteral("/proc/self/fd/%1").arg(memory);
     }
     ~ScratchFolder()
@@ -167,8 +184,8 @@ struct ScratchFolder {
 
 class StoreCopy : private ScratchFolder, public QSettings {
 public:
-    StoreCopy(const QByteArray &contents, bool readable)
-        : ScratchFolder(contents)
+    StoreCopy(const QByteArray &contents, bool readable, StoreUse use)
+        : ScratchFolder(contents, use)
         , QSettings(ScratchFolder::path, QSettings::IniFormat)
         , m_readable(readable && ScratchFolder::copied)
     {
@@ -246,7 +263,7 @@ bool WriteWhole(const QString &path, const QByteArray &bytes, QString *reason)
 } // namespace
 #endif
 
-std::unique_ptr<QSettings> OpenUserStore()
+std::unique_ptr<QSettings> OpenUserStore(StoreUse use)
 {
 #ifdef Q_OS_WIN
     return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER"), QSettings::NativeFormat);
@@ -266,7 +283,7 @@ std::unique_ptr<QSettings> OpenUserStore()
             readable = file.error() == QFileDevice::NoError;
         }
     }
-    return std::make_unique<StoreCopy>(contents, readable);
+    return std::make_unique<StoreCopy>(contents, readable, use);
 #endif
 }
 

@@ -17,11 +17,16 @@ namespace zova {
 // written where it leads, and the link stays.
 QString UserStorePath();
 
+// What a store is opened for. Changes are kept in a private copy on disk,
+// which the commit checks the new file against; a store only read is read
+// from memory, with nothing made on disk, and refuses any commit.
+enum class StoreUse { Change, Read };
+
 // The store, read at this moment. Null when the store's file is a pipe, a
 // socket or a device: reading it could block for good, so such a store is
 // neither read nor written. Changes stay in the returned object until
 // CommitUserStore; destroying it without a commit writes nothing.
-std::unique_ptr<QSettings> OpenUserStore();
+std::unique_ptr<QSettings> OpenUserStore(StoreUse use = StoreUse::Change);
 
 // False when the store's file exists but could not be read: writing would
 // replace what nobody has seen, so such a store is not written either.

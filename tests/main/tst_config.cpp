@@ -2,10 +2,14 @@
 
 #include "TestMain.h"
 
+#include "main/Config.h"
 #include "main/Unit1.h"
 #include "platform/store/UserStore.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <memory>
@@ -52,6 +56,23 @@ private slots:
         QCOMPARE(Aid(form)->isChecked(), aidOn);
         QCOMPARE(form.game().state().aidOn, aidOn);
         QCOMPARE(form.findChild<QWidget *>(QStringLiteral("Panel3"))->isVisibleTo(&form), aidOn);
+    }
+
+    // The start reads the store from memory. Readings follow one another
+    // closely and each sees the file as it is then, also when a change kept
+    // its size (QSettings keeps what it read of a file by name and time).
+    void everyReadingSeesTheFileAsItIs()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(StoreFile()).absolutePath()));
+        for (int i = 0; i < 200; ++i) {
+            const bool off = i % 2 == 0;
+            QFile file(StoreFile());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray("[Software]\nZova_GASPERINDO\\Config\\Default=") + (off ? "1" : "0") + "\n");
+            file.close();
+            const zova::StoredConfig stored;
+            QCOMPARE(zova::StoredAidOff(stored), off);
+        }
     }
 
     void keyWithoutDefaultValueLeavesTheAidOn()
