@@ -90,14 +90,16 @@ void ShowError(const QString &text)
 int Run(QApplication &app, FontConfigurationReader &fonts)
 {
     // One copy at a time: a refused copy says so before any window of its
-    // own, brings the running copy forward and ends.
+    // own, brings the running copy forward and ends. The check is made while
+    // the board's controls are built, and answered before the board reads
+    // the store.
     SingleInstance single;
-    const bool alone = single.tryRun();
-    TraceStart("one-copy check and bus");
+    single.beginCheck();
+    TraceStart("one-copy check begun");
     // Both the refusal and the board measure text.
     fonts.wait();
     TraceStart("font configuration (read meanwhile)");
-    if (!alone) {
+    if (!CreateForms(ScoresDefaults::AfterFirstPaint, [&single] { return single.checkAnswer(); })) {
         std::unique_ptr<QMessageBox> box(
             NewPlainMessage(QStringLiteral("ZOVA"), QStringLiteral("Une copie du logiciel est déjà ouverte.")));
         {
@@ -111,7 +113,6 @@ int Run(QApplication &app, FontConfigurationReader &fonts)
         return 0;
     }
 
-    CreateForms(ScoresDefaults::AfterFirstPaint);
     QObject::connect(&single, &SingleInstance::comeForwardRequested, Form1, &TForm1::ComeForward);
     QObject::connect(Form1, &TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     // A session that ends the program closes the board as "Quitter" does; a

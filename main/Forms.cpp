@@ -23,9 +23,18 @@ TForm7 *Form7 = nullptr;
 
 namespace zova {
 
-void CreateForms(ScoresDefaults defaults)
+bool CreateForms(ScoresDefaults defaults, const std::function<bool()> &mayRun)
 {
     Form1 = new TForm1;
+    if (mayRun) {
+        const bool alone = mayRun();
+        TraceStart("one-copy check (made meanwhile)");
+        if (!alone) {
+            delete Form1;
+            Form1 = nullptr;
+            return false;
+        }
+    }
     // Creation ends with the saved setting, once the board has its texts.
     Form1->LoadConfig();
     TraceStart("store read (settings)");
@@ -44,6 +53,7 @@ void CreateForms(ScoresDefaults defaults)
     BossKey::instance()->setMainWindow(Form1);
     TraceStart("tray and boss key");
     QObject::connect(BossKey::instance(), &BossKey::quitRequested, Form1, [] { Form1->close(); });
+    return true;
 }
 
 TForm2 *ScoresForm()

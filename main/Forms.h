@@ -3,6 +3,8 @@
 // About and rules windows are made the first time one of them is needed and
 // then kept, hidden between showings, until the end.
 
+#include <functional>
+
 class TForm1;
 class TForm2;
 class TForm3;
@@ -23,7 +25,11 @@ namespace zova {
 // first start does not keep the board from the screen while the disk
 // writes (the table is read again whenever it is needed).
 enum class ScoresDefaults { Now, AfterFirstPaint };
-void CreateForms(ScoresDefaults defaults = ScoresDefaults::Now);
+// mayRun, when given, is the one-copy check: it is asked once the board's
+// controls are built (it may be worked out meanwhile), before anything is
+// read from or written to the store. When it says no, the board is taken
+// down unseen and nothing more is made: CreateForms returns false.
+bool CreateForms(ScoresDefaults defaults = ScoresDefaults::Now, const std::function<bool()> &mayRun = {});
 void DestroyForms();
 
 // The secondary windows, made on first use. Null while the program's windows

@@ -141,6 +141,11 @@ public:
     Opened answer(QDBusConnection &bus, std::function<void()> request)
     {
         m_object = new ForwardObject(std::move(request));
+        // The bus posts each call to its object's thread: the start may open
+        // the channel on a thread of its own, and only the user-interface
+        // thread lives on.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            m_object->moveToThread(app->thread());
         if (!bus.registerVirtualObject(QLatin1String(ObjectPath), m_object, QDBusConnection::SingleNode)) {
             close();
             return Opened::Unavailable;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <future>
 #include <memory>
 
 class QLockFile;
@@ -29,6 +30,14 @@ public:
     // be set up (see setupProblem()). False only when another copy runs.
     bool tryRun();
     bool isRunning() const { return m_running; }
+
+    // tryRun() begun beside other work, and its answer. On Linux the check
+    // runs on a thread of its own, since it mostly waits (the lock file's
+    // write for the disk, the bus for its replies), while the start builds
+    // the board's controls; on Windows the answer runs it there and then
+    // (its channel belongs to the user-interface thread).
+    void beginCheck();
+    bool checkAnswer();
     // Why one copy cannot be guaranteed in this run; empty when it can.
     QString setupProblem() const { return m_problem; }
 
@@ -79,6 +88,7 @@ private:
     // Windows: the named mutex that marks the running copy.
     Qt::HANDLE m_mutex = nullptr;
 #endif
+    std::future<bool> m_check;
     QTimer m_forwardPause;
     bool m_forwardPending = false;
     bool m_broughtForward = false;

@@ -81,6 +81,8 @@ SingleInstance::SingleInstance(const QString &name, QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
+    if (m_check.valid())
+        m_check.wait();
     release();
 }
 
@@ -126,6 +128,17 @@ bool SingleInstance::tryRun()
     }
     m_running = true;
     return true;
+}
+
+void SingleInstance::beginCheck()
+{
+    if (!m_check.valid())
+        m_check = std::async(std::launch::async, [this] { return tryRun(); });
+}
+
+bool SingleInstance::checkAnswer()
+{
+    return m_check.valid() ? m_check.get() : tryRun();
 }
 
 SingleInstance::Lock SingleInstance::takeLock()

@@ -99,6 +99,13 @@ bool SingleInstance::tryRun()
     return true;
 }
 
+void SingleInstance::beginCheck() {}
+
+bool SingleInstance::checkAnswer()
+{
+    return tryRun();
+}
+
 void SingleInstance::release()
 {
     m_running = false;

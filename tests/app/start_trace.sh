@@ -45,7 +45,7 @@ phases=$(sed -n 's/^zova start: *[0-9.]* ms *[-+][0-9.]*  cpu *[-+][0-9.]*  //p'
 expected="main
 application object
 identity and fonts
-one-copy check and bus
+one-copy check begun
 font configuration (read meanwhile)
 board: constructor entered
 board: controls from its form (pixel fonts as they are set)
@@ -55,6 +55,7 @@ board: keys, focus frame, actions
 board: accessibility and advice layer
 board: first display (faces, texts)
 board: size and place
+one-copy check (made meanwhile)
 store read (settings)
 tray and boss key
 shown

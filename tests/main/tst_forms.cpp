@@ -16,6 +16,9 @@
 #include "scores/Unit2.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -282,6 +285,49 @@ private slots:
         }
         QCOMPARE(OpenUserStore()->value(QStringLiteral("Software/Zova_GASPERINDO/Scores/Score1")),
                  QVariant(QStringLiteral("0")));
+    }
+
+    // The one-copy check is answered once the board's controls are built.
+    // A refused start takes its board down unseen: no window is left, and
+    // the store stays as the running copy has it, also a new one without
+    // the scores' table.
+    void refusedStartLeavesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("store"); // empty: no file at all
+        QTest::newRow("no store yet") << QByteArray();
+        QTest::newRow("aid off, no table") << QByteArray("[Software]\nZova_GASPERINDO\\Config\\Default=1\n");
+    }
+    void refusedStartLeavesNothing()
+    {
+        QFETCH(QByteArray, store);
+        DestroyForms();
+        const QString path = UserStorePath();
+        QFile::remove(path);
+        if (!store.isEmpty()) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(store) == store.size());
+        }
+        const QDateTime written = QFileInfo(path).lastModified();
+        const qsizetype windows = QApplication::topLevelWidgets().size();
+        int asked = 0;
+        QVERIFY(!CreateForms(ScoresDefaults::AfterFirstPaint, [&] {
+            ++asked;
+            return false;
+        }));
+        QCOMPARE(asked, 1);
+        QVERIFY(!Form1);
+        QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+        QTest::qWait(50);
+        DestroyForms();
+        QCOMPARE(QFileInfo::exists(path), !store.isEmpty());
+        if (!store.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), store);
+            QCOMPARE(QFileInfo(path).lastModified(), written);
+        }
+        CreateForms();
     }
 };
 
