@@ -87,8 +87,14 @@ void ShowError(const QString &text)
     box.exec();
 }
 
-int Run(QApplication &app, FontConfigurationReader &fonts)
+int Run(QApplication &app, FontConfigurationReader &fonts, SilentSessionBusCheck &bus)
 {
+    // Both the refusal and the board measure text.
+    fonts.wait();
+    TraceStart("font configuration (read meanwhile)");
+    // The one-copy check and the board are the first to use the bus.
+    bus.leaveIfSilent();
+    TraceStart("session bus answers (asked meanwhile)");
     // One copy at a time: a refused copy says so before any window of its
     // own, brings the running copy forward and ends. The check is made while
     // the board's controls are built, and answered before the board reads
@@ -96,9 +102,6 @@ int Run(QApplication &app, FontConfigurationReader &fonts)
     SingleInstance single;
     single.beginCheck();
     TraceStart("one-copy check begun");
-    // Both the refusal and the board measure text.
-    fonts.wait();
-    TraceStart("font configuration (read meanwhile)");
     if (!CreateForms(ScoresDefaults::AfterFirstPaint, [&single] { return single.checkAnswer(); })) {
         std::unique_ptr<QMessageBox> box(
             NewPlainMessage(QStringLiteral("ZOVA"), QStringLiteral("Une copie du logiciel est déjà ouverte.")));
@@ -149,9 +152,7 @@ int RunZova(int argc, char **argv)
     // Help, version and a bad option are answered without any display.
     if (const int exitCode = HandleCommandLine(argc, argv); exitCode >= 0)
         return exitCode;
-#ifndef Q_OS_WIN
-    LeaveSilentSessionBus();
-#endif
+    SilentSessionBusCheck bus;
     FontConfigurationReader fonts;
     const bool ownFontEngine = ChooseFontEngine(argc, argv);
     const std::unique_ptr<Application> made = MakeApplication(argc, argv);
@@ -169,7 +170,7 @@ int RunZova(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     int code = 0;
     try {
-        code = Run(app, fonts);
+        code = Run(app, fonts, bus);
     } catch (const std::exception &e) {
         ShowError(QString::fromLocal8Bit(e.what()));
     } catch (...) {

@@ -3,15 +3,30 @@
 // convenience: a bus that is stopped (not gone) takes connections and never
 // answers, so it is checked with a short time-out before anything waits on it.
 
+#include <future>
+
 namespace zova {
 
 // Whether the session bus begins a handshake within timeoutMs. True too when
 // its address is of a kind not checked here (left to Qt).
 bool SessionBusAnswers(int timeoutMs);
 
-// Before the application object: when the bus does not answer, this process
-// goes on as if there were none, and says so on standard error.
-void LeaveSilentSessionBus();
+// When the bus does not answer, this process goes on as if there were none,
+// and says so on standard error. The bus is asked on a thread of its own
+// from construction on, while the application object is made (which never
+// uses the bus); leaveIfSilent() takes the answer, and must come before
+// anything may use the bus, once no other thread reads the environment.
+class SilentSessionBusCheck {
+public:
+    SilentSessionBusCheck();
+    ~SilentSessionBusCheck();
+    void leaveIfSilent();
+    SilentSessionBusCheck(const SilentSessionBusCheck &) = delete;
+    SilentSessionBusCheck &operator=(const SilentSessionBusCheck &) = delete;
+
+private:
+    std::future<bool> m_answers;
+};
 
 inline constexpr int SessionBusAnswerMs = 500;
 

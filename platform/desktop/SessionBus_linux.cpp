@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 
 #include <cerrno>
+#include <system_error>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -79,9 +80,25 @@ bool SessionBusAnswers(int timeoutMs)
     return true;
 }
 
-void LeaveSilentSessionBus()
+SilentSessionBusCheck::SilentSessionBusCheck()
 {
-    if (SessionBusAnswers(SessionBusAnswerMs))
+    try {
+        m_answers = std::async(std::launch::async, [] { return SessionBusAnswers(SessionBusAnswerMs); });
+    } catch (const std::system_error &) {
+        // No thread to be had: leaveIfSilent() asks itself.
+    }
+}
+
+SilentSessionBusCheck::~SilentSessionBusCheck()
+{
+    if (m_answers.valid())
+        m_answers.wait();
+}
+
+void SilentSessionBusCheck::leaveIfSilent()
+{
+    const bool answers = m_answers.valid() ? m_answers.get() : SessionBusAnswers(SessionBusAnswerMs);
+    if (answers)
         return;
     // Qt's accessibility bridge, tray and menus would each wait for it
     // without end; an address of no known kind fails them at once instead.

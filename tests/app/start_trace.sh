@@ -45,8 +45,9 @@ phases=$(sed -n 's/^zova start: *[0-9.]* ms *[-+][0-9.]*  cpu *[-+][0-9.]*  //p'
 expected="main
 application object
 identity and fonts
-one-copy check begun
 font configuration (read meanwhile)
+session bus answers (asked meanwhile)
+one-copy check begun
 board: constructor entered
 board: controls from its form (pixel fonts as they are set)
 board: icon name and menu look
