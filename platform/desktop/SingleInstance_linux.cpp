@@ -12,6 +12,7 @@
 #include <QSysInfo>
 
 #include <cstdio>
+#include <system_error>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -132,8 +133,13 @@ bool SingleInstance::tryRun()
 
 void SingleInstance::beginCheck()
 {
-    if (!m_check.valid())
+    if (m_check.valid())
+        return;
+    try {
         m_check = std::async(std::launch::async, [this] { return tryRun(); });
+    } catch (const std::system_error &) {
+        // No thread to be had: the answer runs the check itself.
+    }
 }
 
 bool SingleInstance::checkAnswer()

@@ -211,10 +211,30 @@ private slots:
         QVERIFY(second.tryRun());
     }
 
+    // The start makes its check on a thread of its own while it builds the
+    // board: the answer is the same, and requests still reach the
+    // user-interface thread once that thread has ended.
+    void requestFromAnotherThreadIsAnswered_data()
+    {
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("checked here") << false;
+        QTest::newRow("checked beside other work") << true;
+    }
     void requestFromAnotherThreadIsAnswered()
     {
+        QFETCH(bool, beside);
         SingleInstance running(testName());
-        QVERIFY(running.tryRun());
+        if (beside) {
+            running.beginCheck();
+            QVERIFY(running.checkAnswer());
+            SingleInstance second(testName());
+            second.beginCheck();
+            QVERIFY(!second.checkAnswer());
+            QVERIFY(!second.isRunning());
+        } else {
+            QVERIFY(running.tryRun());
+        }
+        QVERIFY(running.isRunning());
         QSignalSpy spy(&running, &SingleInstance::comeForwardRequested);
         std::atomic<int> answered{-1};
         const QString name = testName();
