@@ -114,9 +114,10 @@ void ClearLeftCopies(const QString &folder)
     }
 }
 
-// The private copy's folder and file, made before QSettings reads them. When
-// no copy can be made anywhere, the store's bytes are read from memory: the
-// player still sees the table, and only the write is refused, with its cause.
+// The private copy's folder and file, made before QSettings reads them. A
+// store opened only to be read, or one of which no copy can be made
+// anywhere, is read from memory: the player still sees the table, and only
+// a write is refused (with its cause, when no copy could be made).
 struct ScratchFolder {
     ScratchFolder(const QByteArray &contents, StoreUse use)
     {
