@@ -4,14 +4,13 @@
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/Modal.h"
-#include "platform/store/TrustedFile.h"
+#include "platform/store/TrustedModule.h"
 #include "platform/widgets/PlainMessage.h"
 #include "review/HistoryModule.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QMessageBox>
 
 namespace zova {
@@ -50,9 +49,9 @@ QString &Missing()
     return why;
 }
 
-QLibrary &Library()
+TrustedModule &Library()
 {
-    static QLibrary library;
+    static TrustedModule library;
     return library;
 }
 
@@ -75,19 +74,21 @@ const HistoryModule *LoadedHistoryModule()
         qWarning("ZOVA: the history module could not be loaded: no %s", qPrintable(place));
         return nullptr;
     }
-    const QString refused = UntrustedBecause(place);
+    // Checked and loaded through one open file: nothing renamed in between
+    // can stand in for it.
+    TrustedModule &library = Library();
+    const QString refused = library.open(place);
     if (!refused.isEmpty()) {
         qWarning("ZOVA: the history module is not loaded: %s", qPrintable(refused));
         Missing() = QStringLiteral("refusé : ") + refused;
         return nullptr;
     }
-    QLibrary &library = Library();
-    library.setFileName(QFileInfo(place).canonicalFilePath()); // the very file checked
-    if (auto entry = reinterpret_cast<const HistoryModule *(*)()>(library.resolve("zova_history_module"))) {
+    QString error;
+    if (auto entry = reinterpret_cast<const HistoryModule *(*)()>(library.resolve("zova_history_module", &error))) {
         module = entry();
         return module;
     }
-    qWarning("ZOVA: the history module could not be loaded: %s", qPrintable(library.errorString()));
+    qWarning("ZOVA: the history module could not be loaded: %s", qPrintable(error));
 #endif
     return nullptr;
 }

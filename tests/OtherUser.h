@@ -38,6 +38,11 @@ public:
     const QString &name() const { return m_name; }
     // Gives path to this user.
     bool give(const QString &path) const { return m_ready && Run(QStringLiteral("chown"), {m_name, path}); }
+    // Gives the link path itself, not what it points to.
+    bool giveLink(const QString &path) const
+    {
+        return m_ready && Run(QStringLiteral("chown"), {QStringLiteral("--no-dereference"), m_name, path});
+    }
 
     static bool Run(const QString &program, const QStringList &args)
     {
