@@ -384,6 +384,38 @@ QString Cause(const QSqlError &error, const QString &path)
     return error.text();
 }
 
+// Removes an empty log and its shared memory beside path, only while no
+// other connection has the file open: another program (the sqlite3 shell)
+// may hold them, and a writer after it would then work on a shared memory
+// of its own. The proof is SQLite's own: an exclusive lock on the file,
+// which any connection reading it in WAL mode prevents by holding a shared
+// one. In exclusive locking mode SQLite keeps its index in memory, so the
+// files are not used for the proof; nothing is written, and nothing is
+// waited for.
+void DropEmptyLogWhenAlone(const QString &path, const QString &connection)
+{
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    if (!wal.isFile() || wal.size() != 0)
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")) && q.exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
+                QFile::remove(path + QStringLiteral("-shm"));
+                if (QFileInfo(wal.filePath()).size() == 0)
+                    QFile::remove(wal.filePath());
+                q.exec(QStringLiteral("ROLLBACK"));
+            }
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
 QString Joined(const QString &first, const QString &then)
 {
     return first.isEmpty() ? then : first + QLatin1Char('\n') + then;
@@ -518,13 +550,8 @@ void History::closeAfterFailure(const QSqlError &error)
     // full disk may leave them, an empty log with its shared memory, which
     // hold nothing. Not while another program holds the file: they are its.
     close();
-    if (!Held(error)) {
-        const QFileInfo wal(m_path + QStringLiteral("-wal"));
-        if (wal.isFile() && wal.size() == 0) {
-            QFile::remove(m_path + QStringLiteral("-shm"));
-            QFile::remove(wal.filePath());
-        }
-    }
+    if (!Held(error))
+        DropEmptyLogWhenAlone(m_path, m_connection + QStringLiteral("-alone"));
     dropEmptyFile();
 }
 

@@ -100,6 +100,31 @@ QString WriterPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/history_writer");
 }
 
+// What the sqlite3 shell answers to sql, its lines up to an end mark.
+QStringList Ask(QProcess &shell, const QString &sql)
+{
+    shell.write((sql + QStringLiteral("\nSELECT 'fin';\n")).toUtf8());
+    QStringList lines;
+    while (shell.state() == QProcess::Running || shell.canReadLine()) {
+        if (!shell.canReadLine() && !shell.waitForReadyRead(30000))
+            break;
+        while (shell.canReadLine()) {
+            const QString line = QString::fromUtf8(shell.readLine()).trimmed();
+            if (line == QLatin1String("fin"))
+                return lines;
+            lines << line;
+        }
+    }
+    lines << QStringLiteral("(the shell ended or said nothing)");
+    return lines;
+}
+
+ino_t Inode(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
 } // namespace
 
 class HistoryTest : public QObject {
@@ -123,6 +148,7 @@ private slots:
     void heldFileIsLeftAsItIs();
     void fullDiskLeavesTheHistoryAsItIs_data();
     void fullDiskLeavesTheHistoryAsItIs();
+    void fullDiskLeavesAnotherProgramsFilesAlone();
     void laterColumnsAreOurs_data();
     void laterColumnsAreOurs();
     void pipeBesideIsNotOpened_data();
@@ -415,6 +441,50 @@ void HistoryTest::fullDiskLeavesTheHistoryAsItIs()
     HistoryFigures f;
     QVERIFY2(history.read(f, &message), qPrintable(message));
     QCOMPARE(f.games, games);
+}
+
+// The same full disk while the sqlite3 shell has the history open: the log
+// and shared memory beside it are the shell's too and stay as they are, and
+// once there is room, the shell's work and the program's meet in one file.
+void HistoryTest::fullDiskLeavesAnotherProgramsFilesAlone()
+{
+    ZOVA_RUN_WITH_OWN_MOUNTS();
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        QSKIP("the sqlite3 shell is missing");
+    const QString folder = m_dir.filePath(QStringLiteral("full"));
+    SmallDisk disk(folder, QStringLiteral("512k"));
+    if (!disk.mounted())
+        QSKIP("no small disk could be mounted to fill");
+    const QString path = folder + QStringLiteral("/historique.sqlite");
+    const GameReview review = ReviewGame(m_game, m_strategy);
+    MakeHistory(path, 3, m_game, review);
+
+    QProcess shell;
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start(QStringLiteral("sqlite3"), {path});
+    QVERIFY(shell.waitForStarted());
+    QCOMPARE(Ask(shell, QStringLiteral("SELECT count(*) FROM games;")), QStringList{QStringLiteral("3")});
+    const ino_t wal = Inode(path + QStringLiteral("-wal")), shm = Inode(path + QStringLiteral("-shm"));
+    QVERIFY(wal != 0 && shm != 0);
+    QVERIFY(disk.fill(0));
+
+    History history(path);
+    QString message;
+    QVERIFY(!history.addGame(m_game, review, QDateTime::currentDateTimeUtc(), &message));
+    QVERIFY2(message.contains(QStringLiteral("le disque est plein")), qPrintable(message));
+    QCOMPARE(Inode(path + QStringLiteral("-wal")), wal);
+    QCOMPARE(Inode(path + QStringLiteral("-shm")), shm);
+
+    QVERIFY(QFile::remove(folder + QStringLiteral("/filler")));
+    QCOMPARE(Ask(shell, QStringLiteral("CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES ('vue');")), QStringList());
+    QVERIFY2(history.addGame(m_game, review, QDateTime::currentDateTimeUtc(), &message), qPrintable(message));
+    QCOMPARE(Ask(shell, QStringLiteral("SELECT count(*) FROM games;")), QStringList{QStringLiteral("4")});
+    shell.closeWriteChannel();
+    QVERIFY(shell.waitForFinished(30000));
+    QCOMPARE(shell.exitCode(), 0);
+    history.close();
+    QCOMPARE(Count(path, QStringLiteral("SELECT count(*) FROM games")), 4);
+    QCOMPARE(Count(path, QStringLiteral("SELECT count(*) FROM notes")), 1);
 }
 
 // A later version may add columns or tables, and SQLite its statistics
