@@ -157,7 +157,9 @@ QString TrustedModule::open(const QString &path)
             }
             QByteArray target(PATH_MAX, Qt::Uninitialized);
             const ssize_t n = ::readlinkat(fd, "", target.data(), size_t(target.size()));
-            if (n < 0) {
+            if (n < 0 || n >= target.size()) {
+                if (n >= 0)
+                    errno = ENAMETOOLONG;
                 const QString failed = Failed(at);
                 ::close(fd);
                 return failed;
