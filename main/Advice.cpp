@@ -15,9 +15,9 @@
 
 namespace zova {
 
-bool StoredAdviceOn(const StoredConfig &stored) { return stored.isOne("Conseils"); }
+bool StoredAdviceOn(const StoredConfig &stored) { return stored.isOne(Settings::Advice); }
 
-bool StoreAdviceSetting(bool on) { return StoreConfigValue("Conseils", on); }
+bool StoreAdviceSetting(bool on) { return StoreConfigValue(Settings::Advice, on); }
 
 AdviceBoard::AdviceBoard(QWidget *board, QAction *item, const Game &game,
                          const BoardControls &controls)

@@ -25,7 +25,7 @@ namespace zova {
 
 class StoredConfig;
 
-// The stored switch: Software/Zova_GASPERINDO/Config/Conseils, "1" or "0".
+// The stored switch, Settings::Advice (platform/store/Settings.h).
 bool StoredAdviceOn(const StoredConfig &stored);
 bool StoreAdviceSetting(bool on);
 
