@@ -15,25 +15,18 @@
 
 namespace zova {
 
-bool StoredAdviceOn(const StoredConfig &stored) { return stored.isOne("Conseils"); }
+bool StoredAdviceOn(const StoredConfig &stored) { return stored.isOne(Settings::Advice); }
 
-bool StoreAdviceSetting(bool on) { return StoreConfigValue("Conseils", on); }
+bool StoreAdviceSetting(bool on) { return StoreConfigValue(Settings::Advice, on); }
 
 AdviceBoard::AdviceBoard(QWidget *board, QAction *item, const Game &game,
-                         const std::array<QLabel *, ContractCount + 1> &labels)
-    : QWidget(board), m_item(item), m_game(game), m_labels(labels)
+                         const BoardControls &controls)
+    : QWidget(board), m_item(item), m_game(game), m_board(controls)
 {
     setObjectName(QStringLiteral("Conseils"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     SetAccessibleRole(this, QAccessible::StaticText);
-    for (int i = 0; i < 5; ++i) {
-        m_images[i] = board->findChild<QLabel *>(QStringLiteral("Image%1").arg(i + 1));
-        m_values[i] = board->findChild<QLabel *>(QStringLiteral("Label%1").arg(i + 6));
-        m_holds[i] = board->findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(i + 1));
-    }
-    m_stop = board->findChild<QPushButton *>(QStringLiteral("Button2"));
-    m_bonusCaption = board->findChild<QLabel *>(QStringLiteral("Label31")); // "BONUS:"
     m_itemText = m_item->text();
     m_item->setCheckable(true);
     connect(m_item, &QAction::triggered, this, &AdviceBoard::Conseils1Click);
@@ -130,8 +123,8 @@ QString AdviceBoard::adviceText() const
         return (dice.size() == 1 ? QStringLiteral("Conseil : garder le dé n°") : QStringLiteral("Conseil : garder les dés n°"))
             + dice.join(QStringLiteral(", "));
     }
-    if (s.phase == TurnPhase::Choosing && m_advice.bestContract > 0 && m_labels[m_advice.bestContract])
-        return QStringLiteral("Conseil : ") + m_labels[m_advice.bestContract]->text();
+    if (s.phase == TurnPhase::Choosing && m_advice.bestContract > 0 && m_board.rows[m_advice.bestContract])
+        return QStringLiteral("Conseil : ") + m_board.rows[m_advice.bestContract]->text();
     return QString();
 }
 
@@ -167,7 +160,7 @@ void AdviceBoard::paintEvent(QPaintEvent *)
         if (best.stop) {
             // Round the button's panel, clear of its bevel and of the focus
             // frame that lies one pixel outside it.
-            const QWidget *panelWidget = m_stop->parentWidget();
+            const QWidget *panelWidget = m_board.stop->parentWidget();
             const QRect panel(panelWidget->mapTo(parentWidget(), QPoint(0, 0)), panelWidget->size());
             const QRegion ring = QRegion(panel.adjusted(-3, -3, 3, 3)).subtracted(QRegion(panel.adjusted(-1, -1, 1, 1)));
             for (const QRect &r : ring)
@@ -175,17 +168,17 @@ void AdviceBoard::paintEvent(QPaintEvent *)
         } else {
             for (int i = 0; i < 5; ++i)
                 if (best.hold[i])
-                    p.drawRect(frameOf({m_images[i], m_values[i], m_holds[i]}, 2));
+                    p.drawRect(frameOf({m_board.images[i], m_board.values[i], m_board.holds[i]}, 2));
         }
     } else if (s.phase == TurnPhase::Choosing && m_advice.bestContract > 0) {
-        p.drawRect(frameOf({m_labels[m_advice.bestContract]}, 2));
+        p.drawRect(frameOf({m_board.rows[m_advice.bestContract]}, 2));
     }
 
     // Under the bonus, where the group has room.
-    if (m_bonusCaption && m_labels[Un]) {
-        p.setFont(m_labels[Un]->font());
+    if (m_board.bonusCaption && m_board.rows[Un]) {
+        p.setFont(m_board.rows[Un]->font());
         p.setPen(MarkColour());
-        const QRect caption = frameOf({m_bonusCaption}, 0);
+        const QRect caption = frameOf({m_board.bonusCaption}, 0);
         const QRect text(caption.left(), caption.bottom() + 12, 190, p.fontMetrics().height());
         p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, expectationText());
     }

@@ -9,6 +9,7 @@
 
 #include "engine/Game.h"
 #include "engine/Strategy.h"
+#include "main/BoardControls.h"
 
 #include <QWidget>
 
@@ -24,16 +25,16 @@ namespace zova {
 
 class StoredConfig;
 
-// The stored switch: Software/Zova_GASPERINDO/Config/Conseils, "1" or "0".
+// The stored switch, Settings::Advice (platform/store/Settings.h).
 bool StoredAdviceOn(const StoredConfig &stored);
 bool StoreAdviceSetting(bool on);
 
 class AdviceBoard : public QWidget {
     Q_OBJECT
 public:
-    // `board` is the board's central widget; `labels` the contract rows by id.
-    AdviceBoard(QWidget *board, QAction *item, const Game &game,
-                const std::array<QLabel *, ContractCount + 1> &labels);
+    // `board` is the board's central widget; `controls` its controls the
+    // marks are drawn round.
+    AdviceBoard(QWidget *board, QAction *item, const Game &game, const BoardControls &controls);
 
     // Switches the advice on as stored; the last step of the board's creation.
     void LoadSetting(const StoredConfig &stored);
@@ -68,12 +69,7 @@ private:
 
     QAction *m_item;
     const Game &m_game;
-    std::array<QLabel *, ContractCount + 1> m_labels;
-    std::array<QLabel *, 5> m_images{};
-    std::array<QLabel *, 5> m_values{};
-    std::array<QCheckBox *, 5> m_holds{};
-    QPushButton *m_stop = nullptr;
-    QLabel *m_bonusCaption = nullptr;
+    BoardControls m_board;
     QString m_itemText;
     bool m_on = false;
     bool m_buildAfterFirstPaint = false; // stored on: read the table once the board shows

@@ -8,23 +8,18 @@
 
 namespace zova {
 
-namespace {
-QString ValueKey(const char *name) { return QString::fromLatin1(ConfigKey) + QLatin1Char('/') + QLatin1String(name); }
-} // namespace
-
 StoredConfig::StoredConfig() : m_store(OpenUserStore(StoreUse::Read)) {}
 
 StoredConfig::~StoredConfig() = default;
 
-bool StoredConfig::isOne(const char *name) const
+bool StoredConfig::isOne(const Setting &setting) const
 {
-    if (!m_store)
-        return false;
-    const QVariant v = m_store->value(ValueKey(name));
+    const QVariant v = m_store ? m_store->value(SettingKey(setting), SettingDefault(setting))
+                               : QVariant(SettingDefault(setting));
     return v.typeId() == QMetaType::QString && v.toString() == QLatin1String("1");
 }
 
-bool StoreConfigValue(const char *name, bool one)
+bool StoreConfigValue(const Setting &setting, bool one)
 {
     // The whole file is rewritten: another copy's score save must not fall
     // between this read and this write.
@@ -36,11 +31,11 @@ bool StoreConfigValue(const char *name, bool one)
     const QString text = one ? QStringLiteral("1") : QStringLiteral("0");
     // Rewriting the file would redo every line of it in QSettings' own
     // format; a value that is already there is left alone.
-    const QVariant stored = store ? store->value(ValueKey(name)) : QVariant();
+    const QVariant stored = store ? store->value(SettingKey(setting)) : QVariant();
     if (store && store->status() == QSettings::NoError && stored.typeId() == QMetaType::QString && stored.toString() == text)
         return true;
     if (problem.isEmpty()) {
-        store->setValue(ValueKey(name), text);
+        store->setValue(SettingKey(setting), text);
         if (CommitUserStore(*store, &problem))
             return true;
     }
@@ -51,8 +46,8 @@ bool StoreConfigValue(const char *name, bool one)
     return false;
 }
 
-bool StoredAidOff(const StoredConfig &stored) { return stored.isOne("Default"); }
+bool StoredAidOff(const StoredConfig &stored) { return stored.isOne(Settings::AidOff); }
 
-bool StoreAidSetting(bool aidOn) { return StoreConfigValue("Default", !aidOn); }
+bool StoreAidSetting(bool aidOn) { return StoreConfigValue(Settings::AidOff, !aidOn); }
 
 } // namespace zova

@@ -1,8 +1,9 @@
 #pragma once
-// The settings kept between runs: whether the play aid is on, stored as the
-// default value of Software/Zova_GASPERINDO/Config, "0" when the aid is on and
-// "1" when it is off; and whether the optimal-play advice is on ("Conseils",
-// "1" when on).
+// The switches kept between runs, read and written as declared in
+// platform/store/Settings.h: whether the play aid is off (Settings::AidOff)
+// and whether the optimal-play advice is on (Settings::Advice).
+
+#include "platform/store/Settings.h"
 
 #include <memory>
 
@@ -16,17 +17,17 @@ class StoredConfig {
 public:
     StoredConfig();
     ~StoredConfig();
-    // True only when the stored value named is exactly the text "1".
-    bool isOne(const char *name) const;
+    // True only when the stored value is exactly the text "1"; a missing
+    // value reads as the setting's default.
+    bool isOne(const Setting &setting) const;
 
 private:
     std::unique_ptr<QSettings> m_store;
 };
 
-// Values under Config are the texts "0" and "1" ("Default" is the key's own
-// value). Writes "1" or "0" unless the store already holds that text. A store
-// that cannot be written is left as it is.
-bool StoreConfigValue(const char *name, bool one);
+// Switches are the texts "0" and "1". Writes "1" or "0" unless the store
+// already holds that text. A store that cannot be written is left as it is.
+bool StoreConfigValue(const Setting &setting, bool one);
 
 // True only when the stored value is exactly the text "1". Anything else (no
 // store, no key, no value, another text, a value that is not text) is false.

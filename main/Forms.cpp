@@ -13,6 +13,7 @@
 #include "scores/Unit2.h"
 
 #include <QLabel>
+#include <QPointer>
 
 TForm1 *Form1 = nullptr;
 TForm2 *Form2 = nullptr;
@@ -61,8 +62,8 @@ TForm2 *ScoresForm()
     if (!Form2 && Form1) {
         Form2 = new TForm2;
         // The final score is what the board's SCORE display shows.
-        Form2->setScoreSource([] {
-            return Form1 ? Form1->findChild<QLabel *>(QStringLiteral("Label24"))->text() : QString();
+        Form2->setScoreSource([score = QPointer<QLabel>(Form1->controls().score)] {
+            return score ? score->text() : QString();
         });
     }
     return Form2;

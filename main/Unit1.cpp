@@ -48,17 +48,18 @@ namespace {
 // and the lamps' numbering differ from the contract numbering; the row binds.
 struct ContractRow {
     ContractId id;
-    const char *label;
-    const char *lamp;
+    QLabel *Ui::TForm1::*label;
+    TVrLed *Ui::TForm1::*lamp;
 };
+using F = Ui::TForm1;
 constexpr ContractRow ContractRows[] = {
-    {Un, "Label11", "VrLed1"},           {Deux, "Label12", "VrLed2"},
-    {Trois, "Label13", "VrLed3"},        {Quatre, "Label14", "VrLed4"},
-    {Cinq, "Label15", "VrLed5"},         {Six, "Label16", "VrLed6"},
-    {Triple, "Label29", "VrLed7"},       {Carre, "Label17", "VrLed8"},
-    {Full, "Label18", "VrLed9"},         {PetiteSuite, "Label19", "VrLed10"},
-    {GrandeSuite, "Label20", "VrLed11"}, {Zova, "Label21", "VrLed13"},
-    {Chance, "Label22", "VrLed12"},
+    {Un, &F::Label11, &F::VrLed1},           {Deux, &F::Label12, &F::VrLed2},
+    {Trois, &F::Label13, &F::VrLed3},        {Quatre, &F::Label14, &F::VrLed4},
+    {Cinq, &F::Label15, &F::VrLed5},         {Six, &F::Label16, &F::VrLed6},
+    {Triple, &F::Label29, &F::VrLed7},       {Carre, &F::Label17, &F::VrLed8},
+    {Full, &F::Label18, &F::VrLed9},         {PetiteSuite, &F::Label19, &F::VrLed10},
+    {GrandeSuite, &F::Label20, &F::VrLed11}, {Zova, &F::Label21, &F::VrLed13},
+    {Chance, &F::Label22, &F::VrLed12},
 };
 constexpr bool RowsInBoardOrder()
 {
@@ -146,24 +147,28 @@ TForm1::TForm1(QWidget *parent)
     ApplyMenuLook(ui->MainMenu1);
     TraceStart("board: icon name and menu look");
 
+    // The controls others work on, taken from the form's members once.
+    m_controls.images = {ui->Image1, ui->Image2, ui->Image3, ui->Image4, ui->Image5};
+    m_controls.values = {ui->Label6, ui->Label7, ui->Label8, ui->Label9, ui->Label10};
+    m_controls.holds = {ui->CheckBox1, ui->CheckBox2, ui->CheckBox3, ui->CheckBox4, ui->CheckBox5};
+    m_controls.stop = ui->Button2;
+    m_controls.bonusCaption = ui->Label31;
+    m_controls.score = ui->Label24;
     for (int i = 0; i < 5; ++i) {
-        m_images[i] = findChild<QLabel *>(QStringLiteral("Image%1").arg(i + 1));
-        m_values[i] = findChild<QLabel *>(QStringLiteral("Label%1").arg(i + 6));
-        m_holds[i] = findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(i + 1));
-        m_images[i]->installEventFilter(this);
-        connect(m_holds[i], &QCheckBox::clicked, this, [this, i] { m_game.ToggleHold(i + 1); });
+        m_controls.images[i]->installEventFilter(this);
+        connect(m_controls.holds[i], &QCheckBox::clicked, this, [this, i] { m_game.ToggleHold(i + 1); });
     }
     int rowNo = 0;
     for (const ContractRow &row : ContractRows) {
-        QLabel *label = findChild<QLabel *>(QLatin1String(row.label));
+        QLabel *label = ui->*row.label;
         label->adjustSize(); // the row reacts over its text only
         label->setMouseTracking(true);
         label->installEventFilter(this);
         // Reached by Tab while it can be chosen; a click does not move the focus.
         label->setFocusPolicy(Qt::TabFocus);
         m_rowOrder[rowNo++] = row.id;
-        m_labels[row.id] = label;
-        m_lamps[row.id] = findChild<TVrLed *>(QLatin1String(row.lamp));
+        m_controls.rows[row.id] = label;
+        m_controls.lamps[row.id] = ui->*row.lamp;
         PaintContract(row.id);
     }
     ui->GroupBox2->setMouseTracking(true);
@@ -174,7 +179,7 @@ TForm1::TForm1(QWidget *parent)
                        static_cast<QWidget *>(ui->Label34), static_cast<QWidget *>(ui->Panel3)})
         w->setAttribute(Qt::WA_NoMousePropagation);
     for (int id = 1; id <= ContractCount; ++id)
-        m_lamps[id]->setAttribute(Qt::WA_NoMousePropagation);
+        m_controls.lamps[id]->setAttribute(Qt::WA_NoMousePropagation);
     ui->Image6->setPixmap(UpperBracket());
     ui->Image6->installEventFilter(this);
     for (QLabel *l : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label23,
@@ -184,10 +189,10 @@ TForm1::TForm1(QWidget *parent)
 
     // Tab order: hold boxes, contract rows, "LANCER", "ARRETER" (from
     // "LANCER": "ARRETER", hold boxes 1 to 5, then the rows).
-    QWidget *previous = m_holds[4];
+    QWidget *previous = m_controls.holds[4];
     for (int id : m_rowOrder) {
-        setTabOrder(previous, m_labels[id]);
-        previous = m_labels[id];
+        setTabOrder(previous, m_controls.rows[id]);
+        previous = m_controls.rows[id];
     }
     setTabOrder(previous, ui->Button1);
     setTabOrder(ui->Button1, ui->Button2);
@@ -223,7 +228,7 @@ TForm1::TForm1(QWidget *parent)
     TraceStart("board: keys, focus frame, actions");
     SetUpAccessibility();
     m_game.setEvents(this);
-    m_advice = new AdviceBoard(ui->centralwidget, ui->Conseils1, m_game, m_labels);
+    m_advice = new AdviceBoard(ui->centralwidget, ui->Conseils1, m_game, m_controls);
     // A game is marked when the best play was shown at any moment of it.
     m_game.SetAdviceShown(ui->Conseils1->isChecked());
     connect(ui->Conseils1, &QAction::toggled, this, [this](bool on) { m_game.SetAdviceShown(on); });
@@ -383,7 +388,7 @@ bool TForm1::IsNoControl(QWidget *focus) const
 int TForm1::RowOf(const QObject *w) const
 {
     for (int id = 1; id <= ContractCount; ++id)
-        if (w && m_labels[id] == w)
+        if (w && m_controls.rows[id] == w)
             return id;
     return 0;
 }
@@ -417,7 +422,7 @@ void TForm1::FocusRow(int from, int step)
 {
     // The next row that can take the focus (an open one), no wrapping.
     for (int i = from + step; i >= 0 && i < ContractCount; i += step) {
-        QLabel *label = m_labels[m_rowOrder[i]];
+        QLabel *label = m_controls.rows[m_rowOrder[i]];
         if (label->isEnabled()) {
             label->setFocus(Qt::TabFocusReason);
             return;
@@ -441,11 +446,11 @@ void TForm1::FocusAtPhaseChange(TurnPhase before)
             if (!s.isOpen(id))
                 continue;
             if (m_lime[id]) {
-                target = m_labels[id];
+                target = m_controls.rows[id];
                 break;
             }
             if (!target)
-                target = m_labels[id];
+                target = m_controls.rows[id];
         }
         if (target)
             target->setFocus(Qt::OtherFocusReason);
@@ -489,7 +494,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Paint:
         // Pictures look the same whether or not their group takes clicks.
-        if (watched == ui->Image6 || std::find(m_images.begin(), m_images.end(), watched) != m_images.end()) {
+        if (watched == ui->Image6 || std::find(m_controls.images.begin(), m_controls.images.end(), watched) != m_controls.images.end()) {
             auto *label = static_cast<QLabel *>(watched);
             const QPixmap pm = label->pixmap();
             if (!pm.isNull()) {
@@ -512,12 +517,12 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         if (me->button() != Qt::LeftButton || !w || !w->rect().contains(me->position().toPoint()))
             break;
         for (int i = 0; i < 5; ++i)
-            if (watched == m_images[i]) {
+            if (watched == m_controls.images[i]) {
                 ImageClick(i + 1);
                 return true;
             }
         for (int id = 1; id <= ContractCount; ++id)
-            if (watched == m_labels[id]) {
+            if (watched == m_controls.rows[id]) {
                 ContractClick(id);
                 return true;
             }
@@ -529,7 +534,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             return false;
         }
         for (int id = 1; id <= ContractCount; ++id)
-            if (watched == m_labels[id]) {
+            if (watched == m_controls.rows[id]) {
                 m_game.PreviewContract(id); // Label11MouseMove and its twelve siblings
                 return true;
             }
@@ -545,12 +550,12 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 void TForm1::ShowDieFace(int value, int die)
 {
     if (die >= 1 && die <= 5)
-        zova::ShowDieFace(m_images[die - 1], value);
+        zova::ShowDieFace(m_controls.images[die - 1], value);
 }
 
 void TForm1::ClearDieFaces()
 {
-    for (QLabel *image : m_images)
+    for (QLabel *image : m_controls.images)
         ClearDieFace(image);
 }
 
@@ -568,8 +573,8 @@ void TForm1::HighlightBestContracts()
     if (onRow && m_game.state().phase == TurnPhase::Choosing)
         for (int id : m_rowOrder)
             if (m_lime[id]) {
-                if (m_labels[id] != focus)
-                    m_labels[id]->setFocus(Qt::OtherFocusReason);
+                if (m_controls.rows[id] != focus)
+                    m_controls.rows[id]->setFocus(Qt::OtherFocusReason);
                 break;
             }
 }
@@ -588,7 +593,7 @@ void TForm1::PaintContract(int id)
     // A filled contract is greyed; an open one keeps its colour while the
     // whole group is disabled between throws.
     const bool filled = !m_game.state().isOpen(id);
-    SetTextColour(m_labels[id], colour, filled ? QColor(128, 128, 128) : colour);
+    SetTextColour(m_controls.rows[id], colour, filled ? QColor(128, 128, 128) : colour);
 }
 
 void TForm1::GameOver()
@@ -627,19 +632,19 @@ void TForm1::Changed()
     ui->Label36->setText(Q(d.preview));
     ui->Bilan1->setEnabled(m_game.reviewableRecord() != nullptr);
     for (int i = 0; i < 5; ++i) {
-        m_values[i]->setText(Q(d.valueLabels[i]));
-        m_holds[i]->setChecked(s.held[i]);
+        m_controls.values[i]->setText(Q(d.valueLabels[i]));
+        m_controls.holds[i]->setChecked(s.held[i]);
     }
     ui->Button1->setEnabled(s.phase != TurnPhase::Choosing);
     ui->Button2->setEnabled(s.phase == TurnPhase::Throwing);
     ui->GroupBox1->setEnabled(s.phase == TurnPhase::Throwing);
     ui->GroupBox2->setEnabled(s.phase == TurnPhase::Choosing);
     for (int id = 1; id <= ContractCount; ++id) {
-        if (m_labels[id]->isEnabledTo(ui->GroupBox2) != s.isOpen(id)) {
-            m_labels[id]->setEnabled(s.isOpen(id));
+        if (m_controls.rows[id]->isEnabledTo(ui->GroupBox2) != s.isOpen(id)) {
+            m_controls.rows[id]->setEnabled(s.isOpen(id));
             PaintContract(id);
         }
-        m_lamps[id]->setActive(!s.isOpen(id));
+        m_controls.lamps[id]->setActive(!s.isOpen(id));
     }
     ui->Panel3->setVisible(s.aidOn);
     ui->AideJeu1->setChecked(s.aidOn);

@@ -3,6 +3,7 @@
 // turns clicks into engine operations; the rules stay in engine/.
 
 #include "engine/Game.h"
+#include "main/BoardControls.h"
 
 #include <QWidget>
 
@@ -22,6 +23,8 @@ public:
     ~TForm1() override;
 
     zova::Game &game() { return m_game; }
+    // The controls other windows and layers work on, made once with the board.
+    const zova::BoardControls &controls() const { return m_controls; }
 
     // Reads the saved play-aid setting; the last step of creation.
     void LoadConfig();
@@ -97,11 +100,7 @@ private:
 
     Ui::TForm1 *ui;
     zova::Game m_game;
-    std::array<QLabel *, 5> m_images{};
-    std::array<QLabel *, 5> m_values{};
-    std::array<QCheckBox *, 5> m_holds{};
-    std::array<QLabel *, zova::ContractCount + 1> m_labels{}; // by ContractId
-    std::array<TVrLed *, zova::ContractCount + 1> m_lamps{};
+    zova::BoardControls m_controls;
     std::array<bool, zova::ContractCount + 1> m_lime{};
     zova::AdviceBoard *m_advice = nullptr; // "Conseils"
     TFocusFrame *m_focusFrame = nullptr;

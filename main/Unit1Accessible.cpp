@@ -54,16 +54,18 @@ void TForm1::SetUpAccessibility()
     ui->GroupBox1->setAccessibleName(ui->GroupBox1->title());
     ui->GroupBox2->setAccessibleName(ui->GroupBox2->title());
     ui->GroupBox3->setAccessibleName(ui->GroupBox3->title());
+    const std::array<QWidget *, 5> headings = {ui->Label1, ui->Label2, ui->Label3, ui->Label4,
+                                               ui->Label5};
     for (int i = 0; i < 5; ++i) {
-        SetAccessibleRole(m_images[i], QAccessible::Graphic);
+        SetAccessibleRole(m_controls.images[i], QAccessible::Graphic);
         // The heading and the value under the picture are said by the die.
-        FoldAccessible(findChild<QWidget *>(QStringLiteral("Label%1").arg(i + 1)));
-        FoldAccessible(m_values[i]);
+        FoldAccessible(headings[i]);
+        FoldAccessible(m_controls.values[i]);
     }
     // The lamps say what the rows say; the bracket is decoration.
     for (int id = 1; id <= ContractCount; ++id) {
-        FoldAccessible(m_lamps[id]);
-        MakeAccessibleButton(m_labels[id]);
+        FoldAccessible(m_controls.lamps[id]);
+        MakeAccessibleButton(m_controls.rows[id]);
     }
     FoldAccessible(ui->Image6);
     // Each caption is tied to its value, which carries both.
@@ -90,16 +92,16 @@ void TForm1::DescribeForAssistiveTools()
         // their values while the engine still holds the last game's dice.
         const QString shown = QString::fromStdString(m_game.displays().valueLabels[i]);
         const QString what = shown.isEmpty() ? QStringLiteral("pas encore lancé") : shown;
-        zova::SetAccessibleName(m_images[i], QStringLiteral("Dé n°%1 : %2").arg(i + 1).arg(what));
+        zova::SetAccessibleName(m_controls.images[i], QStringLiteral("Dé n°%1 : %2").arg(i + 1).arg(what));
         // The pictures take no focus: the hold box, which does, says the value.
         QString hold = QStringLiteral("Garder le dé n°%1").arg(i + 1);
         if (!shown.isEmpty())
             hold += QStringLiteral(" : ") + shown;
-        zova::SetAccessibleName(m_holds[i], hold);
+        zova::SetAccessibleName(m_controls.holds[i], hold);
     }
     const bool choosing = s.phase == TurnPhase::Choosing;
     for (int id = 1; id <= ContractCount; ++id) {
-        QLabel *row = m_labels[id];
+        QLabel *row = m_controls.rows[id];
         const bool open = s.isOpen(id);
         zova::SetAccessibleName(row, choosing && open
                                          ? ShortCaption(row->text()) + QStringLiteral(" : ") + Points(ContractPoints(s.dice, id))
@@ -135,7 +137,7 @@ void TForm1::AnnounceChanges()
         if (!was.isOpen(id) || s.isOpen(id))
             continue;
         const int bonus = s.bonus - was.bonus;
-        QString line = ShortCaption(m_labels[id]->text()) + QStringLiteral(" : ") + Points(s.total - was.total - bonus);
+        QString line = ShortCaption(m_controls.rows[id]->text()) + QStringLiteral(" : ") + Points(s.total - was.total - bonus);
         if (bonus > 0)
             line += QStringLiteral(", BONUS : ") + QString::number(bonus);
         m_announcer->Announce(line + QStringLiteral(", SCORE : ") + QString::number(s.total));

@@ -25,8 +25,8 @@ bool HasScoresKey(QSettings &store)
     return there;
 }
 
-QString ScoreValue(int row) { return QStringLiteral("%1/Score%2").arg(QLatin1String(ScoresKey)).arg(row + 1); }
-QString NameValue(int row) { return QStringLiteral("%1/Nom%2").arg(QLatin1String(ScoresKey)).arg(row + 1); }
+QString ScoreValue(int row) { return SettingKey(Settings::Score, row + 1); }
+QString NameValue(int row) { return SettingKey(Settings::Name, row + 1); }
 
 // One operation on the store: reads, takes the writes and commits them all
 // at once. The store is replaced whole, so a failure or a crash leaves the
@@ -92,9 +92,9 @@ private:
 void WriteDefaults(ScoresStore &store)
 {
     for (int i = 0; i < ScoreRows; ++i)
-        store.write(ScoreValue(i), QStringLiteral("0"));
+        store.write(ScoreValue(i), SettingDefault(Settings::Score));
     for (int i = 0; i < ScoreRows; ++i)
-        store.write(NameValue(i), QString());
+        store.write(NameValue(i), SettingDefault(Settings::Name));
 }
 
 // The rows as stored; values that are missing or not text get their default
@@ -226,8 +226,8 @@ bool ClearScoreTable(ScoreTable &table, QString *reason)
         return false;
     ScoreTable readBack;
     for (int i = 0; i < ScoreRows; ++i) {
-        readBack.rows[i].score = store.readText(ScoreValue(i)).value_or(QStringLiteral("0"));
-        readBack.rows[i].name = store.readText(NameValue(i)).value_or(QString());
+        readBack.rows[i].score = store.readText(ScoreValue(i)).value_or(SettingDefault(Settings::Score));
+        readBack.rows[i].name = store.readText(NameValue(i)).value_or(SettingDefault(Settings::Name));
     }
     table = readBack;
     return true;

@@ -1,6 +1,9 @@
 #pragma once
 // The top-5 table and its place in the per-user store: ten text values,
-// "Score1".."Score5" and "Nom1".."Nom5", under ScoresKey.
+// "Score1".."Score5" and "Nom1".."Nom5", under ScoresKey, as declared in
+// platform/store/Settings.h (Settings::Score, Settings::Name).
+
+#include "platform/store/Settings.h"
 
 #include <QString>
 
@@ -10,8 +13,8 @@
 namespace zova {
 
 struct ScoreEntry {
-    QString name;                     // may be empty; typed up to 20 characters
-    QString score = QStringLiteral("0"); // decimal text exactly as stored
+    QString name = SettingDefault(Settings::Name);   // may be empty; typed up to 20 characters
+    QString score = SettingDefault(Settings::Score); // decimal text exactly as stored
 };
 
 // Row 1 (rows[0]) holds the best score. An empty row has an empty name and "0".
@@ -19,7 +22,8 @@ struct ScoreTable {
     std::array<ScoreEntry, 5> rows;
 };
 
-inline constexpr int ScoreRows = 5;
+inline constexpr int ScoreRows = Settings::Score.rows;
+static_assert(Settings::Name.rows == ScoreRows, "a name for every score");
 
 // Reads the table. A missing key is created with the defaults; otherwise every
 // value found is kept and only missing ones (or values that are not text) are

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -149,6 +150,33 @@ private slots:
         openFromMenu(window);
         QCOMPARE(Made(window), made);
         QCOMPARE(SecondaryWindows(), 1);
+    }
+
+    // The final score entered is the board's own SCORE display, whatever
+    // else in the board's window bears that display's name: here a label
+    // another part of the program might add, named alike, and met first by
+    // any lookup by name.
+    void finalScoreIsTheBoardsDisplay()
+    {
+        auto *alike = new QLabel(QStringLiteral("351"), Form1);
+        alike->setObjectName(QStringLiteral("Label24"));
+        alike->hide();
+        PlayWholeGame(Form1, 11);
+        QVERIFY(Form2);
+        QTRY_VERIFY_WITH_TIMEOUT(Form2->isVisible(), 5000);
+        const int total = Form1->game().state().total;
+        QVERIFY(total != 351);
+        const std::array<QLineEdit *, 5> fields = {Form2->Edit1, Form2->Edit2, Form2->Edit3,
+                                                   Form2->Edit4, Form2->Edit5};
+        const std::array<QLabel *, 5> scores = {Form2->Label1, Form2->Label11, Form2->Label12,
+                                                Form2->Label13, Form2->Label14};
+        int entry = -1;
+        for (int i = 0; i < 5; ++i)
+            if (fields[i]->isVisible())
+                entry = i;
+        QVERIFY2(entry >= 0, "the game's score takes a row of the table");
+        QCOMPARE(scores[entry]->text(), QString::number(total));
+        delete alike;
     }
 
     // Kept windows keep what the player left in them: the scores window its

@@ -577,7 +577,7 @@ private slots:
             QCOMPARE(reason, QStringLiteral("Le disque de « %1 » est plein.")
                                  .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath())));
         } else if (write == QLatin1String("advice")) {
-            saved = StoreConfigValue("Conseils", true);
+            saved = StoreConfigValue(Settings::Advice, true);
         } else {
             saved = StoreAidSetting(true); // the table holds "1", aid off
         }
@@ -847,7 +847,7 @@ private slots:
         ScoreTable t;
         QString reason;
         const bool saved = SaveScoreEntry(t, 500, QStringLiteral("Zed"), t, nullptr, &reason);
-        const bool setting = StoreConfigValue("Conseils", true);
+        const bool setting = StoreConfigValue(Settings::Advice, true);
         ScoreTable stored;
         LoadScoreTable(stored);
         if (told.isEmpty()) {
