@@ -40,38 +40,28 @@ QString UserStorePath()
 #ifndef Q_OS_WIN
 namespace {
 
-// QSettings writes its file in place with writes it does not check (a full
-// disk leaves the store empty or cut short and the sync reports success), and
-// before writing waits without end for its own "<file>.lock". So it only ever
-// reads and writes a private copy of the store; the program puts the result
-// in place itself.
+// QSettings never works on the store's own file: before writing it waits
+// without end for its "<file>.lock", where anything may stand, and one
+// destroyed with changes writes them. It reads and writes a working copy of
+// the store's bytes, and the commit puts the result in place.
 //
-// The copy goes to the player's own runtime folder (per user, 0700, usually
-// in memory), else to TMPDIR, else to a folder of its own beside the store:
-// a temporary folder may be missing or filled by another user, and the
-// store's own disk may be nearly full (each block there is one the save
-// needs). Each copy's folder is locked while its reading lasts; one left by a
-// killed run (names and scores inside) is cleared by a later reading.
+// A copy to be changed is a file in a folder of its own (0700), locked while
+// the copy lives: in the runtime folder, else TMPDIR, else beside the store,
+// a place on another disk than the store's first (on a nearly full disk the
+// copy's blocks are the ones the save needs). A copy left by a killed run
+// (names and scores inside) is cleared by a later opening. A copy only read,
+// or one that no folder can take, is an anonymous file in memory: the table
+// still shows, and only a commit is refused.
 const QString CopyPattern = QStringLiteral("ZOVA.ini.copy-");
 
 // The places a copy may go, best first.
 QStringList CopyFolders()
 {
-    QStringList folders;
-    // The runtime folder only when it is what it should be: ours, 0700.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QFileInfo info(runtime);
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && info.isDir() && !info.isSymLink()
-        && info.ownerId() == ::geteuid()
-        && (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                  | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther))
-               == 0)
-        folders << info.absoluteFilePath();
     const QString storeFolder = QFileInfo(UserStorePath()).absolutePath();
-    folders << QDir::tempPath() << storeFolder;
+    QStringList folders{qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), storeFolder};
+    // An unset runtime folder, or a TMPDIR that is missing (tempPath() is then empty).
+    folders.removeIf([](const QString &folder) { return !QDir::isAbsolutePath(folder); });
     folders.removeDuplicates();
-    // A place on the store's own disk comes after the others: on a nearly
-    // full disk, the copy's blocks would be the ones the save needs.
     struct stat store;
     if (::stat(QFile::encodeName(storeFolder).constData(), &store) == 0)
         std::stable_partition(folders.begin(), folders.end(), [&store](const QString &folder) {
@@ -82,7 +72,8 @@ QStringList CopyFolders()
 }
 
 // Locks a copy's folder for as long as the returned descriptor is open
-// (-1: not locked). An advisory lock on the folder itself costs no block.
+// (-1: not locked). An advisory lock on the folder itself costs no block;
+// a link is never followed.
 int LockCopyFolder(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -94,7 +85,7 @@ int LockCopyFolder(const QString &folder)
 }
 
 // Clears the copies of killed runs: ours, by our name, untouched for a
-// minute, and whose folder no live reading holds.
+// minute, and whose folder no live copy holds.
 void ClearLeftCopies(const QString &folder)
 {
     const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-60);
@@ -108,51 +99,58 @@ void ClearLeftCopies(const QString &folder)
             continue;
         const int held = LockCopyFolder(left.filePath());
         if (held < 0)
-            continue; // a reading still going on
+            continue; // a copy still in use
         QDir(left.filePath()).removeRecursively();
         ::close(held);
     }
 }
 
-// The private copy's folder and file, made before QSettings reads them. A
-// store opened only to be read, or one of which no copy can be made
-// anywhere, is read from memory: the player still sees the table, and only
-// a write is refused (with its cause, when no copy could be made).
-struct ScratchFolder {
-    ScratchFolder(const QByteArray &contents, StoreUse use)
+// The working copy: the store's bytes where QSettings can read them.
+struct WorkingCopy {
+    WorkingCopy(const QByteArray &contents, StoreUse use)
     {
-        if (use == StoreUse::Read) {
-            inMemory(contents);
-            return;
-        }
-        const QString storeFolder = QFileInfo(UserStorePath()).absolutePath();
-        for (const QString &place : CopyFolders()) {
-            if (place == storeFolder)
-                QDir().mkpath(storeFolder); // the save makes it anyway
-            ClearLeftCopies(place);
-            auto made = std::make_unique<QTemporaryDir>(place + QLatin1Char('/') + CopyPattern + QStringLiteral("XXXXXX"));
-            if (!made->isValid())
-                continue;
-            held = LockCopyFolder(made->path());
-            QFile copy(made->filePath(QStringLiteral("ZOVA.ini")));
-            copied = held >= 0 && copy.open(QIODevice::WriteOnly) && copy.write(contents) == contents.size()
-                     && copy.flush();
-            if (copied) {
-                folder = std::move(made);
-                path = copy.fileName();
-                return;
-            }
+        if (use == StoreUse::Change)
+            for (const QString &place : CopyFolders())
+                if (makeIn(place, contents))
+                    return;
+        makeInMemory(contents);
+    }
+    ~WorkingCopy()
+    {
+        folder.reset(); // removed before its lock goes
+        if (held >= 0)
+            ::close(held);
+        if (memory >= 0)
+            ::close(memory);
+    }
+    WorkingCopy(const WorkingCopy &) = delete;
+    WorkingCopy &operator=(const WorkingCopy &) = delete;
+
+    bool makeIn(const QString &place, const QByteArray &contents)
+    {
+        if (place == QFileInfo(UserStorePath()).absolutePath())
+            QDir().mkpath(place); // the save makes it anyway
+        ClearLeftCopies(place);
+        auto made = std::make_unique<QTemporaryDir>(place + QLatin1Char('/') + CopyPattern + QStringLiteral("XXXXXX"));
+        if (!made->isValid())
+            return false;
+        held = LockCopyFolder(made->path());
+        QFile copy(made->filePath(QStringLiteral("ZOVA.ini")));
+        copied = held >= 0 && copy.open(QIODevice::WriteOnly) && copy.write(contents) == contents.size() && copy.flush();
+        if (!copied) {
             copy.close();
-            made.reset(); // removed before its lock goes
+            made.reset();
             if (held >= 0)
                 ::close(held);
             held = -1;
+            return false;
         }
-        inMemory(contents);
+        folder = std::move(made);
+        path = copy.fileName();
+        return true;
     }
-    void inMemory(const QByteArray &contents)
+    void makeInMemory(const QByteArray &contents)
     {
-        readOnly = true;
         memory = ::memfd_create("zova-store", MFD_CLOEXEC);
         copied = memory >= 0 && ::write(memory, contents.constData(), size_t(contents.size())) == contents.size();
         // QSettings keeps what it read of a file by name, and reads it again
@@ -164,100 +162,65 @@ struct ScratchFolder {
         copied = copied && ::futimens(memory, times) == 0;
         path = QStringLiteral("/proc/self/fd/%1").arg(memory);
     }
-    ~ScratchFolder()
-    {
-        folder.reset();
-        if (held >= 0)
-            ::close(held);
-        if (memory >= 0)
-            ::close(memory);
-    }
-    ScratchFolder(const ScratchFolder &) = delete;
-    ScratchFolder &operator=(const ScratchFolder &) = delete;
 
-    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<QTemporaryDir> folder; // null: the copy is in memory, and cannot be committed
     int held = -1; // the folder's lock
     int memory = -1;
     QString path;
     bool copied = false;
-    bool readOnly = false; // no copy anywhere: nothing can be written
 };
 
-class StoreCopy : private ScratchFolder, public QSettings {
+// QSettings on a working copy. The copy is a base class so that it is made
+// before QSettings reads it and removed only after QSettings' last sync.
+class StoreCopy : private WorkingCopy, public QSettings {
 public:
     StoreCopy(const QByteArray &contents, bool readable, StoreUse use)
-        : ScratchFolder(contents, use)
-        , QSettings(ScratchFolder::path, QSettings::IniFormat)
-        , m_readable(readable && ScratchFolder::copied)
+        : WorkingCopy(contents, use)
+        , QSettings(WorkingCopy::path, QSettings::IniFormat)
+        , m_readable(readable && WorkingCopy::copied)
     {
-        setAtomicSyncRequired(true);
     }
 
     bool readable() const { return m_readable; }
-    bool writable() const { return !ScratchFolder::readOnly; }
-    QString folder() const { return ScratchFolder::folder ? ScratchFolder::folder->path() : QString(); }
+    bool committable() const { return WorkingCopy::folder != nullptr; }
 
 private:
     bool m_readable;
 };
 
-QString FolderOf(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absolutePath()); }
-
-// The file a write of path ends in: links followed, as QSaveFile follows them.
-QString WrittenFile(const QString &path)
+// Whether bytes read back hold every value of the store, and no more. The
+// sync of the copy can fail unseen: once a reading found a fault in the
+// file, QSettings reports no later error, and a full disk may leave the copy
+// cut short with no error at all.
+bool HoldsEveryValue(const QByteArray &bytes, const QSettings &store)
 {
-    QFileInfo file(path);
-    for (int depth = 0; depth < 32 && file.isSymLink(); ++depth)
-        file.setFile(file.symLinkTarget());
-    return file.absoluteFilePath();
-}
-
-// Whether every key of `store` is in the copy with the same value, and no more.
-bool SameValues(const QSettings &store, const QSettings &copy)
-{
-    QStringList keys = store.allKeys(), copied = copy.allKeys();
+    const WorkingCopy check(bytes, StoreUse::Read);
+    const QSettings reread(check.path, QSettings::IniFormat);
+    QStringList keys = store.allKeys(), found = reread.allKeys();
     keys.sort();
-    copied.sort();
-    if (keys != copied)
+    found.sort();
+    if (!check.copied || keys != found)
         return false;
     for (const QString &key : std::as_const(keys))
-        if (store.value(key) != copy.value(key))
+        if (store.value(key) != reread.value(key))
             return false;
     return true;
 }
 
-// Writes bytes as the whole new contents of path: through a temporary file
-// beside the file written, checked at every write and at the flush, and
-// renamed over it only once complete.
+// Writes bytes as the whole new contents of path: a temporary file beside
+// the file written (links followed), renamed over it once complete.
 bool WriteWhole(const QString &path, const QByteArray &bytes, QString *reason)
 {
     // The store's own folder is made when missing; a folder a link leads
     // into is not.
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile out(path);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (reason)
-            *reason = DescribeStoreProblem(path);
-        return false;
-    }
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        // A short write is no error by itself; the next one tells the cause.
-        const qint64 n = out.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    const bool whole = done == bytes.size() && out.flush();
-    const QFileDevice::FileError error = out.error();
-    if (whole && out.commit())
+    // The flush is checked on its own: a commit takes a write cut short by
+    // a full disk for done.
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush() && out.commit())
         return true;
-    const bool full = error == QFileDevice::ResourceError || out.error() == QFileDevice::ResourceError;
-    out.cancelWriting();
     if (reason)
-        *reason = full ? QStringLiteral("Le disque de « %1 » est plein.").arg(FolderOf(WrittenFile(path)))
-                       : DescribeStoreProblem(path);
+        *reason = DescribeStoreProblem(path);
     return false;
 }
 
@@ -267,6 +230,7 @@ bool WriteWhole(const QString &path, const QByteArray &bytes, QString *reason)
 std::unique_ptr<QSettings> OpenUserStore(StoreUse use)
 {
 #ifdef Q_OS_WIN
+    Q_UNUSED(use);
     return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER"), QSettings::NativeFormat);
 #else
     // The one file only: no fallbacks from other folders that a save would
@@ -302,33 +266,17 @@ bool CommitUserStore(QSettings &store, QString *reason)
 #ifndef Q_OS_WIN
     if (auto *copy = dynamic_cast<StoreCopy *>(&store)) {
         const QString path = UserStorePath();
-        // No copy could be made, even beside the store: neither can the new
-        // store be, and the store's folder tells why.
-        if (!copy->readable() || !copy->writable()) {
+        // Nothing read, or no copy on disk (not even beside the store):
+        // neither can the new store be made, and the store's folder tells why.
+        if (!copy->readable() || !copy->committable()) {
             if (reason)
                 *reason = DescribeStoreProblem(path);
             return false;
         }
         copy->sync();
-        // The copy's file must hold every value before it may replace the
-        // store: read it back, under another name (QSettings keeps what it
-        // read of a file by name).
         QFile written(copy->fileName());
         const QByteArray bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
-        const QString checkPath = copy->folder() + QStringLiteral("/check.ini");
-        bool whole = copy->status() != QSettings::AccessError && (!bytes.isEmpty() || copy->allKeys().isEmpty());
-        if (whole) {
-            QFile check(checkPath);
-            whole = check.open(QIODevice::WriteOnly) && check.write(bytes) == bytes.size() && check.flush();
-        }
-        if (whole) {
-            QSettings reread(checkPath, QSettings::IniFormat);
-            whole = reread.status() == QSettings::NoError && SameValues(*copy, reread);
-        }
-        // Its block is given back before the save needs one (the copy may
-        // share the store's nearly full disk).
-        QFile::remove(checkPath);
-        if (!whole) {
+        if (!HoldsEveryValue(bytes, *copy)) {
             if (reason)
                 *reason = DescribeStoreProblem(copy->fileName());
             return false;

@@ -677,6 +677,54 @@ private slots:
         QCOMPARE(QDir(folder).entryList({QStringLiteral("ZOVA.ini.copy-*")}, QDir::Dirs | QDir::Hidden), QStringList());
     }
 
+    // The working copy's own disk fills up between the opening and the
+    // commit: the change cannot reach the copy whole, so the commit is
+    // refused and the store kept byte for byte, rather than the copy's old or
+    // cut bytes written and the change taken for saved. QSettings takes a
+    // write cut short for done, and once it has read a damaged file it
+    // reports no error of its own.
+    void copyThatCannotTakeTheChangeIsNotCommitted_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("left"); // bytes left free on the copy's disk
+        const QByteArray damaged = GoodTable() + "[Software\n\x01\xff garbage\n";
+        QTest::newRow("good store, disk full") << GoodTable() << 0;
+        QTest::newRow("good store, one block left") << GoodTable() << 4096;
+        QTest::newRow("damaged store, disk full") << damaged << 0;
+    }
+    void copyThatCannotTakeTheChangeIsNotCommitted()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, left);
+        ZOVA_RUN_WITH_OWN_MOUNTS();
+        QTemporaryDir places;
+        QVERIFY(places.isValid());
+        const QString runtime = places.filePath(QStringLiteral("runtime"));
+        SmallDisk disk(runtime, QStringLiteral("64k"));
+        if (!disk.mounted())
+            QSKIP("no small disk could be mounted to fill");
+        QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const EnvFor runtimeDir("XDG_RUNTIME_DIR", runtime.toUtf8());
+        QVERIFY(QDir().mkpath(QFileInfo(m_store).absolutePath()));
+        {
+            QFile f(m_store);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(before), before.size());
+        }
+
+        const auto store = OpenUserStore();
+        QVERIFY(store);
+        QCOMPARE(QDir(runtime).entryList({QStringLiteral("ZOVA.ini.copy-*")}, QDir::Dirs).size(), 1);
+        QVERIFY(disk.fill(left));
+        store->setValue(Key("Nom", 1), QString(3 * 4096, QLatin1Char('Z')));
+        QString reason;
+        QVERIFY(!CommitUserStore(*store, &reason));
+        QVERIFY(!reason.isEmpty());
+        QFile f(m_store);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
     // A copy of the store whose process was killed (at the rename, say)
     // leaves its folder: names and scores, readable by the player only. It is
     // made in the runtime folder, else in TMPDIR, else beside the store; the
