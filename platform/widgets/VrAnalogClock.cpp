@@ -4,24 +4,11 @@
 
 #include <QPainter>
 #include <QPolygonF>
-#include <QTransform>
-#include <QtMath>
 
 namespace {
 // Drawn on a face of radius 100, scaled to the widget.
 const QPointF HourHand[] = {{5, 8}, {-5, 8}, {-2, -48}, {0, -52}, {2, -48}};
 const QPointF MinuteHand[] = {{4, 8}, {-4, 8}, {-1.5, -74}, {0, -78}, {1.5, -74}};
-// A turn clockwise by that many degrees, from Qt's own sine table:
-// QPainter::rotate() calls the C library's sincos(), whose code and tables
-// (some 300 kB of libm kept resident) nothing else on the board needs, for
-// a face where the table's precision is far below a pixel.
-QTransform Turn(qreal degrees)
-{
-    const qreal a = qDegreesToRadians(degrees);
-    const qreal c = qFastCos(a), s = qFastSin(a);
-    return QTransform(c, s, -s, c, 0, 0);
-}
-
 } // namespace
 
 TVrAnalogClock::TVrAnalogClock(QWidget *parent) : QWidget(parent)
@@ -47,18 +34,16 @@ void TVrAnalogClock::paintEvent(QPaintEvent *)
     // Hour marks: small filled bars with a lighter rim; minute marks: dots.
     p.setPen(QPen(tickOutlineColor(), 0.8));
     p.setBrush(handColor());
-    const QTransform face = p.worldTransform();
     for (int i = 0; i < 12; ++i) {
-        p.setWorldTransform(Turn(30.0 * i) * face);
         p.drawRect(QRectF(-2, -96, 4, 10));
+        p.rotate(30.0);
     }
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 60; ++i) {
-        p.setWorldTransform(Turn(6.0 * i) * face);
         if (i % 5 != 0)
             p.drawEllipse(QPointF(0, -92), 1.2, 1.2);
+        p.rotate(6.0);
     }
-    p.setWorldTransform(face);
 
     if (!t.isValid())
         return;
@@ -67,17 +52,17 @@ void TVrAnalogClock::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
 
     p.save();
-    p.setWorldTransform(Turn(30.0 * (t.hour() % 12 + t.minute() / 60.0)), true);
+    p.rotate(30.0 * (t.hour() % 12 + t.minute() / 60.0));
     p.drawConvexPolygon(HourHand, int(std::size(HourHand)));
     p.restore();
 
     p.save();
-    p.setWorldTransform(Turn(6.0 * (t.minute() + t.second() / 60.0)), true);
+    p.rotate(6.0 * (t.minute() + t.second() / 60.0));
     p.drawConvexPolygon(MinuteHand, int(std::size(MinuteHand)));
     p.restore();
 
     p.save();
-    p.setWorldTransform(Turn(6.0 * t.second()), true);
+    p.rotate(6.0 * t.second());
     p.setPen(QPen(handColor(), 1.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(0, 12), QPointF(0, -86));
     p.restore();
