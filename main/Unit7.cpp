@@ -1,6 +1,7 @@
 #include "main/Unit7.h"
 
 #include "engine/Duplicate.h"
+#include "platform/desktop/Accessible.h"
 #include "platform/desktop/Announcer.h"
 #include "platform/desktop/BossKey.h"
 #include "platform/text/Figures.h"
@@ -41,7 +42,6 @@ TForm7::TForm7(QWidget *parent) : QDialog(parent)
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         hint.setColor(g, QPalette::PlaceholderText, HintColour());
     Edit1->setPalette(hint);
-    Edit1->setAccessibleDescription(QStringLiteral("14 lettres et chiffres, comme XXXXX-XXXXX-XXXX"));
     Label1->setBuddy(Edit1);
 
     Label2 = new QLabel(this);
@@ -87,13 +87,17 @@ void TForm7::AskForCode()
 
 void TForm7::ShowProblem(const QString &problem)
 {
+    // Each key typed clears the message: only a change is told, so that a
+    // screen reader's queue is not flooded while the code is typed.
+    if (problem == Label2->text() && !Edit1->accessibleDescription().isEmpty())
+        return;
     Label2->setText(problem);
     // The field carries the message too: a screen reader reads it whenever
     // the field has the focus, and both buttons say it after their name.
     const QString usual = QStringLiteral("14 lettres et chiffres, comme XXXXX-XXXXX-XXXX");
-    Edit1->setAccessibleDescription(problem.isEmpty() ? usual : problem);
-    Button1->setAccessibleDescription(problem);
-    Button2->setAccessibleDescription(problem);
+    zova::SetAccessibleDescription(Edit1, problem.isEmpty() ? usual : problem);
+    zova::SetAccessibleDescription(Button1, problem);
+    zova::SetAccessibleDescription(Button2, problem);
 }
 
 QString TForm7::Problem(const QString &text)

@@ -4,6 +4,7 @@
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/Modal.h"
 #include "scores/PrintableText.h"
+#include "scores/ScoreRows.h"
 #include "ui_Unit2.h"
 
 #include <QGuiApplication>
@@ -274,6 +275,11 @@ void TForm2::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormActivate();
+    // Without a name to type the window opens on its first button: the rows'
+    // list, last in the tab order, would otherwise be the first control Qt
+    // finds.
+    if (QWidget *f = focusWidget(); !f || f == m_rowsList || m_rowsList->isAncestorOf(f))
+        Button1->setFocus();
 }
 
 void TForm2::changeEvent(QEvent *event)
