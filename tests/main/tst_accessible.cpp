@@ -255,6 +255,8 @@ private slots:
         // move one row at a time, each focus said to the screen reader.
         scores.show();
         QVERIFY(QTest::qWaitForWindowActive(&scores));
+        // The window opens on its first button, as before the list.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(scores.Button1));
         scores.Button2->setFocus();
         QTest::keyClick(scores.Button2, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), scores.rowsList()->rowWidget(0));
