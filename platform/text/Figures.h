@@ -66,7 +66,7 @@ inline QString Percent(double value, int digits = 1) { return WithUnit(Figure(va
 
 // French spacing and apostrophes in a sentence the program makes up: a
 // space (or none) before ":", ";", "%", "?" or "!" becomes a no-break space,
-// a straight apostrophe the typographic one. Figures already written by
+// as do the spaces inside « », and a straight apostrophe the typographic one. Figures already written by
 // Figure() keep their comma; a colon inside a time or a code has no space
 // before it and is left alone unless it ends a word followed by a space.
 inline QString FrenchText(const QString &text)
@@ -77,6 +77,16 @@ inline QString FrenchText(const QString &text)
         const QChar c = text[i];
         if (c == QLatin1Char('\'')) {
             out += Apostrophe;
+            continue;
+        }
+        // Inside French quotes, the spaces hold to them: « Rejouer une partie… ».
+        if (c == QLatin1Char(' ') && !out.isEmpty() && out.back() == QChar(0x00AB)) {
+            out += NoBreakSpace;
+            continue;
+        }
+        if (c == QChar(0x00BB) && !out.isEmpty() && out.back() == QLatin1Char(' ')) {
+            out.back() = NoBreakSpace;
+            out += c;
             continue;
         }
         const bool high = c == QLatin1Char(':') || c == QLatin1Char(';') || c == QLatin1Char('%')

@@ -75,6 +75,7 @@ private slots:
         QTest::newRow("code left alone") << "2S6RQ-AYZC2" << "2S6RQ-AYZC2";
         QTest::newRow("time left alone") << "à 12:30" << "à 12:30";
         QTest::newRow("already spaced") << Typed("a~: b") << Typed("a~: b");
+        QTest::newRow("quotes") << "donné à « Rejouer »" << Typed("donné à «~Rejouer~»");
         QTest::newRow("several lines") << "a :\nb :" << Typed("a~:\nb~:");
     }
     void frenchText()
