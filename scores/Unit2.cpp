@@ -3,6 +3,7 @@
 #include "platform/widgets/PixelFonts.h"
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/Modal.h"
+#include "platform/text/Figures.h"
 #include "scores/PrintableText.h"
 #include "scores/ScoreRows.h"
 #include "ui_Unit2.h"
@@ -183,7 +184,8 @@ void TForm2::Button1Click()
     QString reason;
     if (!zova::SaveScoreEntry(m_beforeEntry.value_or(m_table), m_entryScore, name, saved, nullptr, &reason)) {
         // Stay in the entry with the name as typed; "&OK" tries again.
-        ReportStoreProblem(QStringLiteral("Impossible d'enregistrer les scores.\n%1").arg(reason));
+        // The reason may name a file: only the program's own words are retouched.
+        ReportStoreProblem(zova::FrenchText(QStringLiteral("Impossible d'enregistrer les scores.\n")) + reason);
         return;
     }
     m_table = saved;
@@ -201,7 +203,7 @@ void TForm2::Button2Click()
     zova::ScoreTable cleared;
     QString reason;
     if (!zova::ClearScoreTable(cleared, &reason)) {
-        ReportStoreProblem(QStringLiteral("Impossible d'effacer les scores.\n%1").arg(reason));
+        ReportStoreProblem(zova::FrenchText(QStringLiteral("Impossible d'effacer les scores.\n")) + reason);
         return;
     }
     // The new entry goes with the rest; its field, if open, stays open and

@@ -244,8 +244,10 @@ void TForm6::setFigures(const HistoryFigures &f, const QString &failure)
                                        "les scores."))
                      .arg(f.outOfRange)
                      .arg(HighestScore());
-    for (QString &line : lines)
-        line = FrenchText(line);
+    // The program's own lines in French typography; the failure, which may
+    // name a file, stays as told.
+    for (int i = failure.isEmpty() ? 0 : 1; i < lines.size(); ++i)
+        lines[i] = FrenchText(lines[i]);
     Label1->setText(lines.join(QLatin1Char('\n')));
     Label1->setAccessibleName(lines.join(QStringLiteral(". ")));
 
