@@ -3,6 +3,7 @@
 #include "main/Config.h"
 #include "main/StrategyTable.h"
 #include "platform/desktop/Accessible.h"
+#include "platform/text/Figures.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -11,7 +12,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QHelpEvent>
 #include <QTimer>
+#include <QToolTip>
 
 namespace zova {
 
@@ -101,7 +104,9 @@ void AdviceBoard::refresh()
     m_advice = m_table->advise(m_game.state());
     // Screen readers get the marks in words.
     SetAccessibleName(this, expectationText());
-    SetAccessibleDescription(this, adviceText());
+    QStringList description{adviceText(), ExpectationMeaning()};
+    description.removeAll(QString());
+    SetAccessibleDescription(this, description.join(QStringLiteral(". ")));
     update();
 }
 
@@ -132,9 +137,22 @@ QString AdviceBoard::expectationText() const
 {
     if (!isVisible() || !m_advice.valid)
         return QString();
-    QLocale french(QLocale::French, QLocale::France);
-    french.setNumberOptions(QLocale::OmitGroupSeparator);
-    return QStringLiteral("Espérance : ") + french.toString(m_advice.expected, 'f', 1);
+    return FrenchText(QStringLiteral("Espérance : ")) + Figure(m_advice.expected, 1);
+}
+
+QString AdviceBoard::ExpectationMeaning()
+{
+    return FrenchText(QStringLiteral("Espérance : le score final que vous ferez en moyenne si vous jouez au mieux "
+                                     "d'ici la fin de la partie"));
+}
+
+QRect AdviceBoard::expectationRect() const
+{
+    if (!m_board.bonusCaption)
+        return QRect();
+    const QRect caption = frameOf({m_board.bonusCaption}, 0);
+    const int height = m_board.rows[Un] ? QFontMetrics(m_board.rows[Un]->font()).height() : 16;
+    return QRect(caption.left(), caption.bottom() + 12, 190, height);
 }
 
 QRect AdviceBoard::frameOf(const QList<QWidget *> &widgets, int margin) const
@@ -178,14 +196,22 @@ void AdviceBoard::paintEvent(QPaintEvent *)
     if (m_board.bonusCaption && m_board.rows[Un]) {
         p.setFont(m_board.rows[Un]->font());
         p.setPen(MarkColour());
-        const QRect caption = frameOf({m_board.bonusCaption}, 0);
-        const QRect text(caption.left(), caption.bottom() + 12, 190, p.fontMetrics().height());
-        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, expectationText());
+        p.drawText(expectationRect(), Qt::AlignLeft | Qt::AlignVCenter, expectationText());
     }
 }
 
 bool AdviceBoard::eventFilter(QObject *watched, QEvent *event)
 {
+    // The layer lets the mouse through: the board below asks for the tip
+    // over the figure it draws.
+    if (watched == parentWidget() && event->type() == QEvent::ToolTip && isVisible()
+        && !expectationText().isEmpty()) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        if (expectationRect().contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), ExpectationMeaning(), parentWidget(), expectationRect());
+            return true;
+        }
+    }
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     if (watched == parentWidget() && event->type() == QEvent::Paint && m_buildAfterFirstPaint) {

@@ -48,6 +48,10 @@ public:
     const Advice &advice() const { return m_advice; }
     // "Espérance : 231,4", or empty while nothing is shown.
     QString expectationText() const;
+    // What "Espérance" means, as its tooltip and its description say it.
+    static QString ExpectationMeaning();
+    // Where the expectation is written, in the board's coordinates.
+    QRect expectationRect() const;
     // The marks in words ("Conseil : garder les dés n°1, 2, 3"), or empty.
     QString adviceText() const;
     // The colour of every mark.

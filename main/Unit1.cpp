@@ -14,6 +14,7 @@
 #include "main/HistoryLink.h"
 #include "main/ReviewTable.h"
 #include "main/Unit7.h"
+#include "platform/desktop/Announcer.h"
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/IconName.h"
 #include "platform/desktop/StartTrace.h"
@@ -24,9 +25,11 @@
 #include "platform/widgets/PixelFonts.h"
 #include "platform/widgets/PlainMessage.h"
 #include "platform/widgets/VrLed.h"
+#include "platform/text/Figures.h"
 #include "scores/Unit2.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDate>
 #include <QGuiApplication>
@@ -224,6 +227,7 @@ TForm1::TForm1(QWidget *parent)
     connect(ui->Statistiques1, &QAction::triggered, this, &TForm1::Statistiques1Click);
     connect(ui->PartieDuJour1, &QAction::triggered, this, &TForm1::PartieDuJour1Click);
     connect(ui->Rejouer1, &QAction::triggered, this, &TForm1::Rejouer1Click);
+    connect(ui->CodePartie1, &QAction::triggered, this, &TForm1::CodePartie1Click);
 
     TraceStart("board: keys, focus frame, actions");
     SetUpAccessibility();
@@ -278,9 +282,58 @@ void TForm1::PartieDuJour1Click()
 {
     const QDate today = QDate::currentDate();
     m_game.NewGame(zova::DaySeed(today.year(), today.month(), today.day()), zova::GameKind::OfTheDay);
+    m_dayOfGame = today;
+    AnnounceGameInPlay();
 }
 
-void TForm1::PlayCode(zova::Seed seed) { m_game.NewGame(seed, zova::GameKind::Replayed); }
+void TForm1::PlayCode(zova::Seed seed)
+{
+    m_game.NewGame(seed, zova::GameKind::Replayed);
+    AnnounceGameInPlay();
+}
+
+QString TForm1::GameInPlayText() const
+{
+    const zova::GameRecord &record = m_game.record();
+    if (!record.seeded)
+        return zova::FrenchText(QStringLiteral("Cette partie n'a pas de code."));
+    const QString code = QString::fromStdString(zova::SeedCode(record.seed));
+    if (record.kind == zova::GameKind::OfTheDay && m_dayOfGame.isValid())
+        return zova::FrenchText(QStringLiteral("Partie du jour du %1 : code %2")
+                                    .arg(QLocale(QLocale::French, QLocale::France).toString(m_dayOfGame,
+                                                                                             QStringLiteral("d MMMM")),
+                                         code));
+    if (record.kind == zova::GameKind::Replayed)
+        return zova::FrenchText(QStringLiteral("Partie rejouée : code %1").arg(code));
+    return zova::FrenchText(QStringLiteral("Partie en cours : code %1").arg(code));
+}
+
+void TForm1::AnnounceGameInPlay()
+{
+    // Said once the board has the keyboard again (the menu or the code's
+    // window closing moves the focus), so that the focus does not cut it.
+    if (isActiveWindow() && !QApplication::activeModalWidget())
+        m_announcer->Announce(GameInPlayText());
+    else
+        m_gameToAnnounce = true;
+}
+
+void TForm1::CodePartie1Click()
+{
+    const zova::GameRecord &record = m_game.record();
+    QString text = GameInPlayText();
+    if (record.seeded) {
+        QApplication::clipboard()->setText(QString::fromStdString(zova::SeedCode(record.seed)));
+        text += zova::FrenchText(QStringLiteral("\n\nLe code est copié dans le presse-papiers : donné à "
+                                                "« Rejouer une partie… », il redonne les mêmes dés."));
+    }
+    QMessageBox *box = zova::NewPlainMessage(QStringLiteral("ZOVA - Code de la partie"), text, this);
+    box->setObjectName(QStringLiteral("GameCodeMessage"));
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+}
 
 void TForm1::Rejouer1Click()
 {
@@ -349,6 +402,11 @@ void TForm1::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !BossKey::instance()->isHidden())
         if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this)
             BringBackMinimised(modal);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_gameToAnnounce
+        && !QApplication::activeModalWidget()) {
+        m_gameToAnnounce = false;
+        m_announcer->Announce(GameInPlayText());
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

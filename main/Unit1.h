@@ -5,6 +5,7 @@
 #include "engine/Game.h"
 #include "main/BoardControls.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <array>
@@ -52,6 +53,12 @@ public:
     // Duplicate play: the day's dice, or a game's dice again from its code.
     void PartieDuJour1Click();
     void Rejouer1Click();
+    // "?" > "Code de la partie…": which game is in play and its code, which
+    // goes to the clipboard.
+    void CodePartie1Click();
+    // "Partie du jour du 3 janvier : code 74Z6P-N99GS-2CFJ", "Partie rejouée :
+    // code …", "Partie en cours : code …".
+    QString GameInPlayText() const;
 
     // Brings the board forward at the request of a second copy.
     void ComeForward();
@@ -77,6 +84,8 @@ private:
 
     void FormKeyPress(QKeyEvent *event);
     void PlayCode(zova::Seed seed);
+    // Tells screen readers which game has just started.
+    void AnnounceGameInPlay();
     void PaintContract(int id);
     // Keyboard play: a focused open row is chosen with Space or Return, the
     // arrow keys move between the rows.
@@ -109,4 +118,6 @@ private:
     zova::Announcer *m_announcer = nullptr;
     zova::GameState m_announced;   // the game as last told
     QString m_announcedAdvice;
+    bool m_gameToAnnounce = false; // a game started while the board had not the keyboard
+    QDate m_dayOfGame;             // the day whose game is in play, when it is one
 };

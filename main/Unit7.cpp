@@ -1,7 +1,10 @@
 #include "main/Unit7.h"
 
 #include "engine/Duplicate.h"
+#include "platform/desktop/Accessible.h"
+#include "platform/desktop/Announcer.h"
 #include "platform/desktop/BossKey.h"
+#include "platform/text/Figures.h"
 #include "platform/widgets/PixelFonts.h"
 #include "review/ReviewLook.h"
 
@@ -23,7 +26,7 @@ TForm7::TForm7(QWidget *parent) : QDialog(parent)
     Paint(this, Grey);
     setFont(zova::NarrowFont(13));
 
-    Label1 = new QLabel(QStringLiteral("&Code de la partie :"), this);
+    Label1 = new QLabel(zova::FrenchText(QStringLiteral("&Code de la partie :")), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(zova::NarrowFont(15, true));
     Paint(Label1, Grey);
@@ -33,6 +36,12 @@ TForm7::TForm7(QWidget *parent) : QDialog(parent)
     Edit1->setFont(zova::NarrowFont(18, true));
     Edit1->setMaxLength(40);
     Edit1->setPlaceholderText(QStringLiteral("XXXXX-XXXXX-XXXX"));
+    // The hint in the contracts' blue: readable on the navy (4.9 : 1) and
+    // still unlike a typed code, which is grey.
+    QPalette hint = Edit1->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        hint.setColor(g, QPalette::PlaceholderText, HintColour());
+    Edit1->setPalette(hint);
     Label1->setBuddy(Edit1);
 
     Label2 = new QLabel(this);
@@ -49,7 +58,8 @@ TForm7::TForm7(QWidget *parent) : QDialog(parent)
     Button2->setObjectName(QStringLiteral("Button2"));
     connect(Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Edit1, &QLineEdit::textEdited, Label2, [this] { Label2->clear(); });
+    connect(Edit1, &QLineEdit::textEdited, Label2, [this] { ShowProblem(QString()); });
+    m_announcer = new zova::Announcer(this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -71,8 +81,23 @@ TForm7::TForm7(QWidget *parent) : QDialog(parent)
 void TForm7::AskForCode()
 {
     Edit1->clear();
-    Label2->clear();
+    ShowProblem(QString());
     Edit1->setFocus();
+}
+
+void TForm7::ShowProblem(const QString &problem)
+{
+    // Each key typed clears the message: only a change is told, so that a
+    // screen reader's queue is not flooded while the code is typed.
+    if (problem == Label2->text() && !Edit1->accessibleDescription().isEmpty())
+        return;
+    Label2->setText(problem);
+    // The field carries the message too: a screen reader reads it whenever
+    // the field has the focus, and both buttons say it after their name.
+    const QString usual = QStringLiteral("14 lettres et chiffres, comme XXXXX-XXXXX-XXXX");
+    zova::SetAccessibleDescription(Edit1, problem.isEmpty() ? usual : problem);
+    zova::SetAccessibleDescription(Button1, problem);
+    zova::SetAccessibleDescription(Button2, problem);
 }
 
 QString TForm7::Problem(const QString &text)
@@ -80,24 +105,23 @@ QString TForm7::Problem(const QString &text)
     if (zova::ParseSeedCode(text.toStdString()))
         return QString();
     if (text.trimmed().isEmpty())
-        return QStringLiteral("Tapez le code d'une partie, tel que le Bilan le montre.");
+        return zova::FrenchText(QStringLiteral("Tapez le code d'une partie, tel que le Bilan le montre."));
     if (!zova::HasCodeForm(text.toStdString()))
-        return QStringLiteral("Ce n'est pas un code de partie : un code compte 14 lettres et chiffres, "
-                              "par exemple 2S6RQ-AYZC2-PB4M.");
-    return QStringLiteral("Ce code ne désigne aucune partie : une lettre ou un chiffre est sans doute mal "
-                          "recopié. Vérifiez-le.");
+        return zova::FrenchText(QStringLiteral("Ce n'est pas un code de partie : un code compte 14 lettres et "
+                                               "chiffres, par exemple 2S6RQ-AYZC2-PB4M."));
+    return zova::FrenchText(QStringLiteral("Ce code ne désigne aucune partie : une lettre ou un chiffre est sans "
+                                           "doute mal recopié. Vérifiez-le."));
 }
 
 void TForm7::Button1Click()
 {
     const QString problem = Problem(Edit1->text());
     if (!problem.isEmpty()) {
-        Label2->setText(problem);
-        // Said at once to a screen reader, as it would be seen.
-        QAccessibleEvent said(Label2, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&said);
+        ShowProblem(problem);
         Edit1->setFocus();
         Edit1->selectAll();
+        // Said at once to a screen reader, after the field's selection.
+        m_announcer->Announce(problem);
         return;
     }
     const zova::Seed seed = *zova::ParseSeedCode(Edit1->text().toStdString());

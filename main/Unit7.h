@@ -5,8 +5,10 @@
 
 #include "engine/GameRecord.h"
 
+#include <QColor>
 #include <QDialog>
 
+namespace zova { class Announcer; }
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -31,6 +33,10 @@ public:
 
     // The message for a code that is not one, empty for a good one.
     static QString Problem(const QString &text);
+    // The field's hint "XXXXX-XXXXX-XXXX", on the navy ground.
+    static QColor HintColour() { return QColor(128, 128, 255); }
+    // The announcer that says a refused code (for tests).
+    zova::Announcer *announcer() const { return m_announcer; }
 
 signals:
     void codeChosen(zova::Seed seed);
@@ -38,4 +44,10 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Shows the message under the field and gives it to screen readers.
+    void ShowProblem(const QString &problem);
+
+    zova::Announcer *m_announcer = nullptr;
 };

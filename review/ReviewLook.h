@@ -2,6 +2,8 @@
 // The review windows' look, shared by Bilan and Statistiques: the board's
 // navy ground, grey captions, yellow figures and the contracts' blue.
 
+#include "platform/text/Figures.h"
+
 #include <QColor>
 #include <QLocale>
 #include <QPalette>
@@ -35,27 +37,20 @@ inline void Paint(QWidget *w, const QColor &text)
     w->setAutoFillBackground(true);
 }
 
-// Numbers as the player reads them: "235,1".
-inline QString Decimal(double value, int digits = 1)
-{
-    return QLocale(QLocale::French).toString(value, 'f', digits);
-}
+// Numbers as the player reads them: "235,1", "−8,1" (platform/text/Figures.h).
+inline QString Decimal(double value, int digits = 1) { return Figure(value, digits); }
 
-// "0 point", "1,5 point", "2 points", "10,0 points": French puts the plural
-// from 2 up, judged on the figure as written.
-inline QString PointsText(const QString &figure)
-{
-    const double written = QLocale(QLocale::French).toDouble(figure);
-    return figure + (std::fabs(written) >= 2 ? QStringLiteral(" points") : QStringLiteral(" point"));
-}
-inline QString Points(double value, int digits = 1) { return PointsText(Decimal(value, digits)); }
+// "0 point", "1,5 point", "2 points", "10,0 points", the unit held to its figure.
+inline QString PointsText(const QString &figure) { return PointsOf(figure); }
+inline QString Points(double value, int digits = 1) { return PointsOf(Figure(value, digits)); }
 
-// A gain or a loss against another score: "+15,9 points", "-12 points".
-inline QString SignedPoints(double value, int digits = 1)
-{
-    const QString text = Points(value, digits);
-    return value > 0 && Decimal(value, digits) != Decimal(0, digits) ? QLatin1Char('+') + text : text;
-}
+// A gain or a loss against another score: "+15,9 points", "−12 points".
+inline QString SignedPoints(double value, int digits = 1) { return PointsOf(SignedFigure(value, digits)); }
+
+// Luck and play against the optimal player on the same dice, in words no
+// contract's name uses.
+inline QString LuckWords() { return QStringLiteral("Part du hasard"); }
+inline QString SkillWords() { return QStringLiteral("Part du jeu"); }
 
 // A slope per game in words; a change too small to show at one decimal is none.
 inline QString TrendText(double perGame)

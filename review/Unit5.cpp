@@ -7,7 +7,12 @@
 #include "platform/desktop/Modal.h"
 #include "platform/widgets/PixelFonts.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -29,9 +34,13 @@ enum Column { TurnColumn, ThrowsColumn, HeldColumn, ContractColumn, BestColumn, 
 
 QString Q(const std::string &s) { return QString::fromStdString(s); }
 
-QString Faces(const std::vector<int> &faces)
+// The faces a best keep holds, from its counts.
+std::vector<int> KeptFaces(const std::array<int, 7> &counts)
 {
-    return faces.empty() ? QStringLiteral("aucun") : Q(JoinValues(faces));
+    std::vector<int> faces;
+    for (int f = 1; f <= 6; ++f)
+        faces.insert(faces.end(), counts[f], f);
+    return faces;
 }
 
 QString Ordinal(int n) { return n == 1 ? QStringLiteral("1er") : QStringLiteral("%1e").arg(n); }
@@ -55,7 +64,7 @@ void TCostChart::setCosts(const std::array<double, ContractCount + 1> &costs, in
     QStringList words;
     for (int t = 1; t <= turns; ++t)
         words << QStringLiteral("tour %1 : %2").arg(t).arg(TForm5::Decimal(costs[t]));
-    setAccessibleDescription(words.join(QStringLiteral(" ; ")));
+    setAccessibleDescription(FrenchText(words.join(QStringLiteral(" ; "))));
     update();
 }
 
@@ -140,6 +149,25 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent)
     Button1->setObjectName(QStringLiteral("Button1"));
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 
+    CheckBox1 = new QCheckBox(QStringLiteral("Signer du &nom :"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    Paint(CheckBox1, Grey);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setAccessibleName(QStringLiteral("Nom"));
+    Edit1->setMaxLength(40);
+    Edit1->setEnabled(false);
+    connect(CheckBox1, &QCheckBox::toggled, Edit1, &QWidget::setEnabled);
+    Button2 = new QPushButton(QStringLiteral("Copier le &résultat"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setAccessibleDescription(
+        QStringLiteral("met la date ou le code, le score, celui du joueur optimal et les deux parts dans le presse-papiers"));
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        const QString text = ResultText();
+        if (!text.isEmpty())
+            QApplication::clipboard()->setText(text);
+    });
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(Label1);
@@ -149,11 +177,19 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent)
     chartCaption->setFont(NarrowFont(13, true));
     layout->addWidget(chartCaption);
     layout->addWidget(Chart1);
-    layout->addWidget(Button1, 0, Qt::AlignRight);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(Button2);
+    bottom->addWidget(CheckBox1);
+    bottom->addWidget(Edit1);
+    bottom->addStretch(1);
+    bottom->addWidget(Button1);
+    layout->addLayout(bottom);
 
-    // The table and the button would take Esc first.
-    StringGrid1->installEventFilter(this);
-    Button1->installEventFilter(this);
+    // The table, the buttons and the name would take Esc first.
+    for (QWidget *w : {static_cast<QWidget *>(StringGrid1), static_cast<QWidget *>(Button1),
+                       static_cast<QWidget *>(Button2), static_cast<QWidget *>(CheckBox1),
+                       static_cast<QWidget *>(Edit1)})
+        w->installEventFilter(this);
 }
 
 QString TForm5::Decimal(double value)
@@ -170,7 +206,7 @@ QString TForm5::BestPlayText(const Decision &d)
         return QStringLiteral("ARRETER") + after;
     if (d.bestKept == std::array<int, 7>{})
         return QStringLiteral("ne garder aucun dé") + after;
-    return QStringLiteral("garder ") + Q(d.bestActionText()) + after;
+    return QStringLiteral("garder ") + DiceList(KeptFaces(d.bestKept)) + after;
 }
 
 void TForm5::ShowReview(const GameRecord &record, std::shared_ptr<const Strategy> strategy)
@@ -207,19 +243,31 @@ void TForm5::fill()
             if (t.turn == row + 1 && t.complete())
                 turn = &t;
         QStringList cells(ColumnCount);
+        QStringList heard(ColumnCount); // what a screen reader says instead, where it differs
         cells[TurnColumn] = QString::number(row + 1);
         if (turn) {
             turns = row + 1;
-            QStringList throws, held;
-            for (const Dice &d : turn->throws)
-                throws << Q(DiceText(d));
-            for (int next = 2; next <= int(turn->holds.size()) + 1; ++next)
-                held << Faces(turn->heldFaces(next));
-            if (turn->stopped)
+            // Shown as the board says dice ("6, 1, 1, 4, 5"); heard with the
+            // last die after "et", which no voice takes for a decimal.
+            QStringList throws, held, throwsHeard, heldHeard;
+            for (const Dice &d : turn->throws) {
+                const std::vector<int> faces(d.begin(), d.end());
+                throws << DiceList(faces);
+                throwsHeard << SpokenDice(faces);
+            }
+            for (int next = 2; next <= int(turn->holds.size()) + 1; ++next) {
+                held << DiceList(turn->heldFaces(next));
+                heldHeard << SpokenDice(turn->heldFaces(next));
+            }
+            if (turn->stopped) {
                 held << QStringLiteral("ARRETER");
+                heldHeard << QStringLiteral("ARRETER");
+            }
             cells[ThrowsColumn] = throws.join(QStringLiteral(" / "));
             cells[HeldColumn] = held.join(QStringLiteral(" / "));
-            cells[ContractColumn] = QStringLiteral("%1 : %2").arg(Q(ContractCaption(turn->contract))).arg(turn->points);
+            heard[ThrowsColumn] = throwsHeard.join(QStringLiteral(" ; puis "));
+            heard[HeldColumn] = heldHeard.join(QStringLiteral(" ; puis "));
+            cells[ContractColumn] = FrenchText(QStringLiteral("%1 : %2").arg(Q(ContractCaption(turn->contract))).arg(turn->points));
             QStringList best;
             bool valued = ready;
             for (const Decision &d : m_review.decisions) {
@@ -238,13 +286,15 @@ void TForm5::fill()
                                    QStringLiteral("contrat"), QStringLiteral("meilleur jeu"), QStringLiteral("coût")};
         for (int c = 0; c < ColumnCount; ++c)
             if (!cells[c].isEmpty())
-                spoken << names[c] + QLatin1Char(' ') + cells[c];
+                spoken << names[c] + QLatin1Char(' ') + (heard[c].isEmpty() ? cells[c] : heard[c]);
         if (!turn)
             spoken << QStringLiteral("pas encore joué");
         const QString rowText = spoken.join(QStringLiteral(", "));
         for (int c = 0; c < ColumnCount; ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
             item->setData(Qt::AccessibleDescriptionRole, rowText);
+            if (!heard[c].isEmpty())
+                item->setData(Qt::AccessibleTextRole, heard[c]);
             if (c == TurnColumn || c == CostColumn)
                 item->setTextAlignment(Qt::AlignCenter);
             if (c == CostColumn)
@@ -265,9 +315,55 @@ void TForm5::fill()
         summary += QStringLiteral("    Espérance du meilleur jeu : %1    Coût total : %2")
                        .arg(Decimal(m_review.bestFromStart), Points(m_review.totalCost));
     }
-    Label1->setText(summary);
+    Label1->setText(FrenchText(summary));
     Label2->setText(DuplicateText());
     Chart1->setCosts(m_review.turnCost, ready ? turns : 0);
+    const bool shared = m_record.seeded && m_record.kind != GameKind::Ordinary;
+    for (QWidget *w : {static_cast<QWidget *>(Button2), static_cast<QWidget *>(CheckBox1),
+                       static_cast<QWidget *>(Edit1)})
+        w->setVisible(shared);
+    Button2->setEnabled(!ResultText().isEmpty());
+}
+
+QDate TForm5::DayOf(Seed seed, const QDate &today)
+{
+    for (int back = 0; back < 7; ++back) {
+        const QDate day = today.addDays(-back);
+        if (DaySeed(day.year(), day.month(), day.day()) == seed)
+            return day;
+    }
+    return QDate();
+}
+
+QString TForm5::ResultText() const
+{
+    if (!m_record.seeded || m_record.kind == GameKind::Ordinary || !m_record.finished)
+        return QString();
+    const auto split = SplitLuckAndSkill(m_record, m_review);
+    if (!split)
+        return QString();
+    const QString code = Q(SeedCode(m_record.seed));
+    QString game;
+    const QDate day = m_record.kind == GameKind::OfTheDay ? DayOf(m_record.seed, QDate::currentDate()) : QDate();
+    if (day.isValid())
+        game = QStringLiteral("ZOVA, partie du jour du %1 (code %2)")
+                   .arg(QLocale(QLocale::French, QLocale::France).toString(day, QStringLiteral("d MMMM yyyy")), code);
+    else
+        game = QStringLiteral("ZOVA, partie %1").arg(code);
+    QStringList lines{game,
+                      QStringLiteral("Score : %1").arg(Points(m_record.score, 0)),
+                      QStringLiteral("Joueur optimal sur les mêmes dés : %1").arg(Points(split->optimalScore, 0)),
+                      QStringLiteral("%1 : %2 ; %3 : %4")
+                          .arg(LuckWords(), SignedPoints(split->luck, 1), SkillWords().toLower(),
+                               SignedPoints(split->skill, 0))};
+    const QString name = Edit1->text().simplified();
+    if (CheckBox1->isChecked() && !name.isEmpty())
+        lines << QStringLiteral("Joueur : %1").arg(name);
+    // The typography goes on the program's words only; the name stays as typed.
+    QString text = FrenchText(lines.mid(0, 4).join(QLatin1Char('\n')));
+    if (lines.size() > 4)
+        text += QLatin1Char('\n') + FrenchText(QStringLiteral("Joueur : ")) + name;
+    return text;
 }
 
 QString TForm5::DuplicateText() const
@@ -283,12 +379,15 @@ QString TForm5::DuplicateText() const
     code += m_record.advised ? QStringLiteral(", jouée avec les conseils.") : QStringLiteral(", jouée sans les conseils.");
     QStringList lines{code};
     if (const auto split = SplitLuckAndSkill(m_record, m_review)) {
+        // Luck and play are named so that no contract's name ("Chance") can
+        // be read into them.
         lines << QStringLiteral("Le joueur optimal, avec les mêmes dés : %1.").arg(Points(split->optimalScore, 0))
-              << QStringLiteral("Chance : %1 (son score sur ces dés moins sa moyenne de %2) ; "
-                                "jeu : %3 (votre score moins le sien).")
-                     .arg(SignedPoints(split->luck, 1), Decimal(split->optimalMean), SignedPoints(split->skill, 0));
+              << QStringLiteral("%1 : %2 (son score sur ces dés moins sa moyenne de %3) ; "
+                                "%4 : %5 (votre score moins le sien).")
+                     .arg(LuckWords(), SignedPoints(split->luck, 1), Decimal(split->optimalMean),
+                          SkillWords().toLower(), SignedPoints(split->skill, 0));
     }
-    return lines.join(QLatin1Char('\n'));
+    return FrenchText(lines.join(QLatin1Char('\n')));
 }
 
 bool TForm5::FormKeyPress(QKeyEvent *event)
@@ -308,7 +407,9 @@ void TForm5::keyPressEvent(QKeyEvent *event)
 
 bool TForm5::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == StringGrid1 || watched == Button1))
+    if (event->type() == QEvent::KeyPress
+        && (watched == StringGrid1 || watched == Button1 || watched == Button2 || watched == CheckBox1
+            || watched == Edit1))
         return FormKeyPress(static_cast<QKeyEvent *>(event));
     return QDialog::eventFilter(watched, event);
 }

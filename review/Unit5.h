@@ -7,14 +7,17 @@
 
 #include "engine/Review.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -56,6 +59,18 @@ public:
     QTableWidget *StringGrid1 = nullptr;
     TCostChart *Chart1 = nullptr;
     QPushButton *Button1 = nullptr;    // "&Fermer"
+    // A day's game or a replayed one: its result as a short text to paste
+    // in a message, signed with the name typed beside it when ticked.
+    QPushButton *Button2 = nullptr;    // "Copier le &résultat"
+    QCheckBox *CheckBox1 = nullptr;    // "Signer du &nom :"
+    QLineEdit *Edit1 = nullptr;        // the name
+
+    // The text "Copier le résultat" puts on the clipboard; empty when the
+    // game has none to share (not a shared game, not over, no table yet).
+    QString ResultText() const;
+    // The date a day's game was dealt for, when it is today or one of the
+    // six days before; null otherwise.
+    static QDate DayOf(zova::Seed seed, const QDate &today);
 
     // Numbers as the player reads them: "235,1".
     static QString Decimal(double value);

@@ -3,7 +3,9 @@
 #include "platform/widgets/PixelFonts.h"
 #include "platform/desktop/BossKey.h"
 #include "platform/desktop/Modal.h"
+#include "platform/text/Figures.h"
 #include "scores/PrintableText.h"
+#include "scores/ScoreRows.h"
 #include "ui_Unit2.h"
 
 #include <QGuiApplication>
@@ -182,7 +184,8 @@ void TForm2::Button1Click()
     QString reason;
     if (!zova::SaveScoreEntry(m_beforeEntry.value_or(m_table), m_entryScore, name, saved, nullptr, &reason)) {
         // Stay in the entry with the name as typed; "&OK" tries again.
-        ReportStoreProblem(QStringLiteral("Impossible d'enregistrer les scores.\n%1").arg(reason));
+        // The reason may name a file: only the program's own words are retouched.
+        ReportStoreProblem(zova::FrenchText(QStringLiteral("Impossible d'enregistrer les scores.\n")) + reason);
         return;
     }
     m_table = saved;
@@ -200,7 +203,7 @@ void TForm2::Button2Click()
     zova::ScoreTable cleared;
     QString reason;
     if (!zova::ClearScoreTable(cleared, &reason)) {
-        ReportStoreProblem(QStringLiteral("Impossible d'effacer les scores.\n%1").arg(reason));
+        ReportStoreProblem(zova::FrenchText(QStringLiteral("Impossible d'effacer les scores.\n")) + reason);
         return;
     }
     // The new entry goes with the rest; its field, if open, stays open and
@@ -274,6 +277,11 @@ void TForm2::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormActivate();
+    // Without a name to type the window opens on its first button: the rows'
+    // list, last in the tab order, would otherwise be the first control Qt
+    // finds.
+    if (QWidget *f = focusWidget(); !f || f == m_rowsList || m_rowsList->isAncestorOf(f))
+        Button1->setFocus();
 }
 
 void TForm2::changeEvent(QEvent *event)

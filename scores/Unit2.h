@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class Ui_TForm2;
+class TScoreRows;
 
 class TForm2 : public QDialog {
     Q_OBJECT
@@ -51,6 +52,8 @@ public:
            *Label16 = nullptr, *Label17 = nullptr, *Label18 = nullptr, *Label19 = nullptr;
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr, *Edit5 = nullptr;
     QPushButton *Button1 = nullptr, *Button2 = nullptr;
+    // The rows as a list for screen readers (scores/ScoreRows.h).
+    TScoreRows *rowsList() const { return m_rowsList; }
 
     // True while Button1 reads "&FERMER" and closes the window.
     bool CloseMode = false;
@@ -78,6 +81,7 @@ private:
     std::array<QLabel *, zova::ScoreRows> m_nameLabels{};
     std::array<QLabel *, zova::ScoreRows> m_scoreLabels{};
     std::array<QLineEdit *, zova::ScoreRows> m_nameFields{};
+    TScoreRows *m_rowsList = nullptr; // the rows for screen readers
 
     // Names live here rather than only in the fields: a field holds at most
     // 20 characters and would cut longer stored names.

@@ -57,8 +57,8 @@ const QColor Cyan(0, 255, 255);
 // "Full (3 valeurs identiques+2 valeurs identiques) : vous 20,5, optimal 23,1"
 QString ContractFigures(int id, double mean)
 {
-    return QStringLiteral("%1 : vous %2, optimal %3")
-        .arg(QString::fromUtf8(ContractCaption(id)), Decimal(mean), Decimal(OptimalContractMean[id]));
+    return FrenchText(QStringLiteral("%1 : vous %2, optimal %3")
+        .arg(QString::fromUtf8(ContractCaption(id)), Decimal(mean), Decimal(OptimalContractMean[id])));
 }
 
 QChart *NewChart(const QString &title)
@@ -196,7 +196,7 @@ TForm6::TForm6(const HistoryHost &host, QWidget *parent) : QDialog(parent), m_ho
 
 void TForm6::setReading()
 {
-    Label1->setText(QStringLiteral("Lecture de l'historique…"));
+    Label1->setText(FrenchText(QStringLiteral("Lecture de l'historique…")));
     Label1->setAccessibleName(Label1->text());
     m_filled = false;
     emit filledChanged(false);
@@ -212,7 +212,7 @@ void TForm6::setFigures(const HistoryFigures &f, const QString &failure)
         lines << QStringLiteral("Moyenne : %1    Médiane : %2    Meilleur : %3")
                      .arg(Decimal(f.mean), Decimal(f.median), QString::number(f.best));
         lines << QStringLiteral("Joueur optimal : %1 en moyenne").arg(Decimal(OptimalMean));
-        lines << QStringLiteral("Bonus obtenu : %1 % des parties").arg(Decimal(100 * f.bonusShare));
+        lines << QStringLiteral("Bonus obtenu : %1 des parties").arg(Percent(100 * f.bonusShare));
         lines << QStringLiteral("Coût moyen par partie : %1").arg(Points(f.meanCost));
         if (f.recentCosts.size() == 1) {
             lines << QStringLiteral("Sur la dernière partie : %1").arg(Points(f.recentCost));
@@ -223,13 +223,16 @@ void TForm6::setFigures(const HistoryFigures &f, const QString &failure)
         }
         // Luck and play: the optimal player on the players' own dice.
         if (f.splitGames > 0) {
-            lines << QStringLiteral("Chance : %1 en moyenne, jeu : %2 en moyenne (face au joueur optimal sur les "
+            // Named so that no contract's name ("Chance") can be read into them.
+            lines << QStringLiteral("%1 : %2 en moyenne, %3 : %4 en moyenne (face au joueur optimal sur les "
                                     "mêmes dés)")
-                         .arg(SignedPoints(f.meanOptimal - OptimalMean), SignedPoints(f.meanSkill));
+                         .arg(LuckWords(), SignedPoints(f.meanOptimal - OptimalMean), SkillWords().toLower(),
+                              SignedPoints(f.meanSkill));
             if (f.recentSplits > 1)
-                lines << QStringLiteral("Sur les %1 dernières : chance %2, jeu %3")
+                lines << QStringLiteral("Sur les %1 dernières : %2 %3, %4 %5")
                              .arg(f.recentSplits)
-                             .arg(TrendText(f.luckTrend), TrendText(f.skillTrend));
+                             .arg(LuckWords().toLower(), TrendText(f.luckTrend), SkillWords().toLower(),
+                                  TrendText(f.skillTrend));
         }
     } else {
         lines << QStringLiteral("Aucune partie terminée dans l'historique.");
@@ -241,15 +244,19 @@ void TForm6::setFigures(const HistoryFigures &f, const QString &failure)
                                        "les scores."))
                      .arg(f.outOfRange)
                      .arg(HighestScore());
+    // The program's own lines in French typography; the failure, which may
+    // name a file, stays as told.
+    for (int i = failure.isEmpty() ? 0 : 1; i < lines.size(); ++i)
+        lines[i] = FrenchText(lines[i]);
     Label1->setText(lines.join(QLatin1Char('\n')));
     Label1->setAccessibleName(lines.join(QStringLiteral(". ")));
 
     for (int row = 0; row < ContractCount; ++row) {
         const int id = BoardOrder[row];
-        const QString zero = QStringLiteral("%1 (%2 %, optimal %3 %)")
+        const QString zero = QStringLiteral("%1 (%2, optimal %3)")
                                  .arg(f.zeroCount[id])
-                                 .arg(Decimal(f.games ? 100.0 * f.zeroCount[id] / f.games : 0))
-                                 .arg(Decimal(100 * OptimalZeroShare[id]));
+                                 .arg(Percent(f.games ? 100.0 * f.zeroCount[id] / f.games : 0))
+                                 .arg(Percent(100 * OptimalZeroShare[id]));
         const QStringList cells = {QString::fromUtf8(ContractCaption(id)), zero, Decimal(f.contractMean[id]),
                                    Decimal(OptimalContractMean[id])};
         const QString spoken = QStringLiteral("%1, laissé à zéro %2, vos points en moyenne %3, joueur optimal %4")
@@ -284,7 +291,7 @@ void TForm6::setFigures(const HistoryFigures &f, const QString &failure)
         outline->append((b + 1) * Step, bins[b]);
     }
     auto *optimal = new QLineSeries;
-    optimal->setName(QStringLiteral("Moyenne du joueur optimal : %1").arg(Decimal(OptimalMean)));
+    optimal->setName(FrenchText(QStringLiteral("Moyenne du joueur optimal : %1").arg(Decimal(OptimalMean))));
     optimal->setPen(QPen(Cyan, 2, Qt::DashLine));
     optimal->append(OptimalMean, 0);
     optimal->append(OptimalMean, std::max(1, highest));
@@ -317,7 +324,7 @@ void TForm6::setFigures(const HistoryFigures &f, const QString &failure)
     for (int b = 0; b + 1 < int(bins.size()); ++b)
         if (bins[b])
             spokenBins << QStringLiteral("de %1 à %2 : %3").arg(b * Step).arg((b + 1) * Step - 1).arg(bins[b]);
-    Chart1->setAccessibleDescription(spokenBins.join(QStringLiteral(" ; ")));
+    Chart1->setAccessibleDescription(FrenchText(spokenBins.join(QStringLiteral(" ; "))));
 
     // Mean points by contract, the player's beside the optimal player's.
     auto *contracts = static_cast<QChartView *>(Chart2)->chart();
@@ -360,7 +367,7 @@ void TForm6::setFigures(const HistoryFigures &f, const QString &failure)
     QStringList spokenContracts;
     for (int id : BoardOrder)
         spokenContracts << ContractFigures(id, f.contractMean[id]);
-    Chart2->setAccessibleDescription(spokenContracts.join(QStringLiteral(" ; ")));
+    Chart2->setAccessibleDescription(FrenchText(spokenContracts.join(QStringLiteral(" ; "))));
     const std::array<double, ContractCount + 1> means = f.contractMean;
     connect(bars, &QBarSeries::hovered, Chart2, [means](bool on, int index) {
         if (!on || index < 0 || index >= ContractCount)

@@ -9,12 +9,14 @@
 #include "info/Unit3.h"
 #include "platform/desktop/Announcer.h"
 #include "platform/widgets/ScrollingCredits.h"
+#include "scores/ScoreRows.h"
 #include "scores/Unit2.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include <deque>
@@ -227,18 +229,53 @@ private slots:
         QCOMPARE(line->text(QAccessible::Name), lines.last());
     }
 
-    // The scores window reads its table row by row; the name field is named.
+    // The scores window reads its table as a list, one item per row, which
+    // the arrow keys go through one at a time; the name field is named.
     void scoresRows()
     {
         TForm2 scores;
         QAccessibleInterface *window = Iface(&scores);
         const QStringList names = ChildNames(window);
-        const QStringList rows = names.filter(QRegularExpression(QStringLiteral("^[1-5]\\. ")));
-        QCOMPARE(rows.size(), 5);
-        QCOMPARE(rows.first(), QStringLiteral("1. sans nom, 0 point"));
+        // No row said by the window itself: they are the list's items.
+        QVERIFY2(names.filter(QRegularExpression(QStringLiteral("^[1-5]\\. "))).isEmpty(), qPrintable(names.join('|')));
         for (const QString &n : names)
             QVERIFY2(!QRegularExpression(QStringLiteral("^\\d+$")).match(n).hasMatch(), qPrintable(n));
+        QAccessibleInterface *list = Iface(scores.rowsList());
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Meilleurs scores"));
+        QVERIFY(names.contains(QStringLiteral("Meilleurs scores")));
+        QCOMPARE(list->childCount(), 5);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(list->child(i)->role(), QAccessible::ListItem);
+            QCOMPARE(list->child(i)->text(QAccessible::Name), QStringLiteral("%1. sans nom, 0 point").arg(i + 1));
+        }
         QCOMPARE(Iface(scores.Edit3)->text(QAccessible::Name), QStringLiteral("Votre nom"));
+
+        // Tab after the buttons reaches the list, on its first row; the arrows
+        // move one row at a time, each focus said to the screen reader.
+        scores.show();
+        QVERIFY(QTest::qWaitForWindowActive(&scores));
+        // The window opens on its first button, as before the list.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(scores.Button1));
+        scores.Button2->setFocus();
+        QTest::keyClick(scores.Button2, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), scores.rowsList()->rowWidget(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), scores.rowsList()->rowWidget(1));
+        QVERIFY(Iface(scores.rowsList()->rowWidget(1))->state().focused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), scores.rowsList()->rowWidget(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(QApplication::focusWidget(), scores.rowsList()->rowWidget(4));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // stays on the last row
+        QCOMPARE(QApplication::focusWidget(), scores.rowsList()->rowWidget(4));
+        // Tab leaves the list for "OK"; back in, on the row last read.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(scores.Button1));
+        QTest::keyClick(scores.Button1, Qt::Key_Backtab);
+        QTRY_COMPARE(QApplication::focusWidget(), scores.rowsList()->rowWidget(4));
+        scores.close();
     }
 
     // The About window's credits read as lines of text, the addresses as

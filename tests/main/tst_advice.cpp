@@ -3,6 +3,7 @@
 
 #include "SmallDisk.h"
 #include "TestMain.h"
+#include "Typed.h"
 #include "ScriptedDice.h"
 
 #include "main/Advice.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QtEndian>
 
 #include <cmath>
@@ -35,6 +38,10 @@ namespace {
 
 const QString AdviceKey = QStringLiteral("Software/Zova_GASPERINDO/Config/Conseils");
 const QString AidKey = QStringLiteral("Software/Zova_GASPERINDO/Config/Default");
+// What "Espérance" means, said after the advice and shown as its tip.
+const QString Meaning = Typed("Espérance~: le score final que vous ferez en moyenne si vous jouez au mieux "
+                              "d’ici la fin de la partie");
+QString Described(const QString &advice) { return advice + QStringLiteral(". ") + Meaning; }
 constexpr int HeaderSize = 28; // magic 8, format 4, rules 4, count 4, checksum 8
 
 // A table of the right size whose values are easy to tell apart.
@@ -338,12 +345,12 @@ private slots:
 
         // The expected final score, with a French decimal comma.
         const QString text = board()->expectationText();
-        QVERIFY2(QRegularExpression(QStringLiteral("^Espérance : \\d+,\\d$")).match(text).hasMatch(), qPrintable(text));
+        QVERIFY2(QRegularExpression(Typed("^Espérance~: \\d+,\\d$")).match(text).hasMatch(), qPrintable(text));
         QCOMPARE(QString(text).remove(0, 12).replace(',', '.').toDouble(),
                  std::round(board()->advice().expected * 10) / 10);
         // Screen readers hear the same advice.
         QCOMPARE(board()->accessibleName(), text);
-        QCOMPARE(board()->accessibleDescription(), QStringLiteral("Conseil : garder les dés n°1, 2, 3"));
+        QCOMPARE(board()->accessibleDescription(), Described(QStringLiteral("Conseil : garder les dés n°1, 2, 3")));
 
         // Five sixes held after the next throw: stopping is best, with Zova to fill.
         form->game().ToggleHold(1);
@@ -352,13 +359,35 @@ private slots:
         throwDice({1, 1, 1, 6, 6});
         img = picture();
         QVERIFY(frameColour(img, {w<QWidget>("Panel2")}, 3) == mark);
-        QCOMPARE(board()->accessibleDescription(), QStringLiteral("Conseil : ARRETER"));
+        QCOMPARE(board()->accessibleDescription(), Described(QStringLiteral("Conseil : ARRETER")));
         form->game().StopThrowing();
         img = picture();
         QCOMPARE(board()->advice().bestContract, int(Zova));
-        QCOMPARE(board()->accessibleDescription(), QStringLiteral("Conseil : ") + w<QLabel>("Label21")->text());
+        QCOMPARE(board()->accessibleDescription(), Described(QStringLiteral("Conseil : ") + w<QLabel>("Label21")->text()));
         QVERIFY(frameColour(img, {w<QLabel>("Label21")}, 2) == mark);
         QVERIFY(frameColour(img, {w<QLabel>("Label22")}, 2) != mark);
+    }
+
+    // "Espérance" says what it is: its tip over the figure and its
+    // description say it is the final score expected with the best play.
+    void expectationExplained()
+    {
+        throwDice({6, 6, 6, 2, 3});
+        item()->trigger();
+        waitReady();
+        QVERIFY(!board()->expectationText().isEmpty());
+        QVERIFY2(board()->accessibleDescription().endsWith(Meaning), qPrintable(board()->accessibleDescription()));
+        const QRect where = board()->expectationRect();
+        QVERIFY(!where.isEmpty());
+        QHelpEvent over(QEvent::ToolTip, where.center(), central()->mapToGlobal(where.center()));
+        QApplication::sendEvent(central(), &over);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), Meaning);
+        QToolTip::hideText();
+        // Elsewhere on the board no tip is forced.
+        QHelpEvent away(QEvent::ToolTip, QPoint(2, 2), central()->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(central(), &away);
+        QVERIFY(!away.isAccepted());
     }
 
     // Screen readers hear the advice when it changes: alone when the table
@@ -423,7 +452,7 @@ private slots:
         form->game().ToggleHold(2);
         form->game().ToggleHold(3);
         throwDice({1, 1, 1, 6, 6});
-        QCOMPARE(board()->accessibleDescription(), QStringLiteral("Conseil : ARRETER"));
+        QCOMPARE(board()->accessibleDescription(), Described(QStringLiteral("Conseil : ARRETER")));
         check("ARRETER");
         form->game().StopThrowing();
         check("best contract");

@@ -32,25 +32,25 @@ def check(tree):
     if WHICH == "bilan":
         if not find(inside, "table", "Tours de la partie"):
             problems.append("no table 'Tours de la partie'")
-        rows = [e for e in cells if re.match(r"Tour \d+, lancers .*, coût \d+,\d", e["description"])]
+        rows = [e for e in cells if re.match(r"Tour \d+, lancers [1-6](, [1-6]){3} et [1-6] ; puis .*, coût \d+,\d", e["description"])]
         if len({e["description"] for e in rows}) < 13:
             problems.append(f"{len({e['description'] for e in rows})} turns read as whole rows, expected 13")
         labels = [e["name"] for e in inside if e["role"] == "label"]
-        if not any(re.match(r"Score final : \d+ +Espérance du meilleur jeu : 235,1 +Coût total : \d+,\d points", n)
+        if not any(re.match(r"Score final\u00a0: \d+ +Espérance du meilleur jeu\u00a0: 235,1 +Coût total\u00a0: \d+,\d\u00a0points", n)
                    for n in labels):
             problems.append(f"no summary with the score, 235,1 and the cost: {labels}")
         charts = [e for e in inside if e["name"] == "Coût par tour"]
-        if not charts or not charts[0]["description"].startswith("tour 1 : "):
+        if not charts or not charts[0]["description"].startswith("tour 1\u00a0: "):
             problems.append("the bars are not described turn by turn")
     else:
         labels = [e["name"] for e in inside if e["role"] == "label"]
-        if not any(n.startswith("Parties jouées : ") for n in labels):
+        if not any(n.startswith("Parties jouées\u00a0: ") for n in labels):
             problems.append(f"no figures: {labels}")
-        if GAMES and not any(n.startswith(f"Parties jouées : {GAMES}. ") for n in labels):
+        if GAMES and not any(n.startswith(f"Parties jouées\u00a0: {GAMES}. ") for n in labels):
             problems.append(f"not {GAMES} games: {labels}")
         # The figures are the dialog's own, read as it opens: no pane between.
         depth = dialogs[0]["depth"]
-        if not [e for e in inside if e["role"] == "label" and e["name"].startswith("Parties jouées : ")
+        if not [e for e in inside if e["role"] == "label" and e["name"].startswith("Parties jouées\u00a0: ")
                 and e["depth"] == depth + 1]:
             problems.append("the figures are not directly in the dialog")
         # Qt names the tab list after its current tab.

@@ -520,7 +520,7 @@ private slots:
         scores.Button1Click();
         QTRY_VERIFY_WITH_TIMEOUT(!OpenMessages().isEmpty(), 5000);
         QMessageBox *box = OpenMessages().first();
-        QCOMPARE(box->text(), QStringLiteral("Impossible d'enregistrer les scores.\n")
+        QCOMPARE(box->text(), QStringLiteral("Impossible d\u2019enregistrer les scores.\n")
                                   + told.replace(QLatin1String("%1"), QDir::toNativeSeparators(m_store))
                                         .replace(QLatin1String("%2"), QDir::toNativeSeparators(missing))
                                         .replace(QLatin1String("%3"), QDir::toNativeSeparators(folder)));

@@ -4,8 +4,10 @@
 
 #include "BoardCase.h"
 #include "TestMain.h"
+#include "Typed.h"
 #include "WholeGame.h"
 
+#include "engine/Duplicate.h"
 #include "engine/Review.h"
 #include "main/Forms.h"
 #include "main/StrategyTable.h"
@@ -17,8 +19,12 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -58,6 +64,9 @@ private slots:
     void gameInProgress();
     void pointsInFrench_data();
     void pointsInFrench();
+    void resultToShare_data();
+    void resultToShare();
+    void noResultForAnOrdinaryGame();
     void betterPlayInWords_data();
     void betterPlayInWords();
     void opensAtItsTop();
@@ -69,13 +78,14 @@ void BilanTest::menuItemFollowsTheGame()
     QAction *bilan = Item("Bilan1");
     QVERIFY(bilan);
     QVERIFY(Item("Statistiques1"));
-    // The last two items of "&?".
+    // After the menu's own three items of "&?", then the game's code.
     const QList<QAction *> items = bilan->associatedObjects().isEmpty()
         ? QList<QAction *>()
         : qobject_cast<QWidget *>(bilan->associatedObjects().first())->actions();
-    QVERIFY(items.size() >= 2);
-    QCOMPARE(items.at(items.size() - 2), bilan);
-    QCOMPARE(items.last(), Item("Statistiques1"));
+    QCOMPARE(items.size(), 6);
+    QCOMPARE(items.at(3), bilan);
+    QCOMPARE(items.at(4), Item("Statistiques1"));
+    QCOMPARE(items.last(), Item("CodePartie1"));
     QCOMPARE(bilan->text(), QStringLiteral("&Bilan de la partie"));
 
     QVERIFY(!bilan->isEnabled());
@@ -114,7 +124,7 @@ void BilanTest::wholeGameReviewed()
     QVERIFY(review.totalCost > 1);
 
     const QString summary = Form5->Label1->text();
-    QVERIFY2(summary.contains(QStringLiteral("Score final : %1").arg(Form1->game().state().total)), qPrintable(summary));
+    QVERIFY2(summary.contains(Typed("Score final~: %1").arg(Form1->game().state().total)), qPrintable(summary));
     QVERIFY2(summary.contains(QStringLiteral("235,1")), qPrintable(summary));
     QVERIFY2(summary.contains(TForm5::Decimal(review.totalCost)), qPrintable(summary));
 
@@ -124,6 +134,18 @@ void BilanTest::wholeGameReviewed()
         const TurnRecord &turn = record.turns[row];
         QCOMPARE(grid->item(row, 0)->text(), QString::number(row + 1));
         QCOMPARE(grid->item(row, 1)->text().count(QLatin1Char('/')), 2); // three throws
+        // Dice as the board says them; heard with "et" before the last die.
+        const QString throws = grid->item(row, 1)->text();
+        QVERIFY2(QRegularExpression(QStringLiteral("^[1-6](, [1-6]){4}( / [1-6](, [1-6]){4}){2}$")).match(throws).hasMatch(),
+                 qPrintable(throws));
+        const QString heard = grid->item(row, 1)->data(Qt::AccessibleTextRole).toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^[1-6](, [1-6]){3} et [1-6]( ; puis [1-6](, [1-6]){3} et [1-6]){2}$"))
+                     .match(heard).hasMatch(),
+                 qPrintable(heard));
+        // What a screen reader reads in the cell is that text.
+        QAccessibleTableInterface *cells = QAccessible::queryAccessibleInterface(grid)->tableInterface();
+        QVERIFY(cells);
+        QCOMPARE(cells->cellAt(row, 1)->text(QAccessible::Name), heard);
         QVERIFY(grid->item(row, 3)->text().startsWith(QString::fromUtf8(ContractCaption(turn.contract))));
         QCOMPARE(grid->item(row, 5)->text(), TForm5::Decimal(review.turnCost[row + 1]));
         // A turn that cost something names the better play; one that did not says so.
@@ -133,11 +155,12 @@ void BilanTest::wholeGameReviewed()
         const QString spoken = grid->item(row, 2)->data(Qt::AccessibleDescriptionRole).toString();
         QVERIFY2(spoken.startsWith(QStringLiteral("Tour %1, lancers ").arg(row + 1)), qPrintable(spoken));
         QVERIFY(spoken.contains(QStringLiteral("coût ")));
+        QVERIFY2(spoken.contains(QStringLiteral("lancers ") + heard), qPrintable(spoken));
     }
     QCOMPARE(Form5->Chart1->turns(), 13);
     for (int t = 1; t <= 13; ++t)
         QCOMPARE(Form5->Chart1->costs()[t], review.turnCost[t]);
-    QVERIFY(Form5->Chart1->accessibleDescription().startsWith(QStringLiteral("tour 1 : ")));
+    QVERIFY(Form5->Chart1->accessibleDescription().startsWith(Typed("tour 1~: ")));
 }
 
 void BilanTest::gameInProgress()
@@ -148,7 +171,7 @@ void BilanTest::gameInProgress()
     Form1->Button1Click(); // the second turn under way is not listed
     Form1->Bilan1Click();
     WaitForTable();
-    QVERIFY2(Form5->Label1->text().startsWith(QStringLiteral("Partie en cours : 1 tour sur 13    ")),
+    QVERIFY2(Form5->Label1->text().startsWith(Typed("Partie en cours~: 1 tour sur 13    ")),
              qPrintable(Form5->Label1->text()));
     QVERIFY(!Form5->StringGrid1->item(0, 3)->text().isEmpty());
     QVERIFY(Form5->StringGrid1->item(1, 3)->text().isEmpty());
@@ -162,7 +185,7 @@ void BilanTest::gameInProgress()
     Form1->ContractClick(Un);
     Form1->Bilan1Click();
     WaitForTable();
-    QVERIFY2(Form5->Label1->text().startsWith(QStringLiteral("Partie en cours : 2 tours sur 13    ")),
+    QVERIFY2(Form5->Label1->text().startsWith(Typed("Partie en cours~: 2 tours sur 13    ")),
              qPrintable(Form5->Label1->text()));
 }
 
@@ -170,12 +193,12 @@ void BilanTest::pointsInFrench_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
-    QTest::newRow("0") << 0.0 << QStringLiteral("0,0 point");
-    QTest::newRow("1") << 1.0 << QStringLiteral("1,0 point");
-    QTest::newRow("1,5") << 1.5 << QStringLiteral("1,5 point");
-    QTest::newRow("1,96 written 2,0") << 1.96 << QStringLiteral("2,0 points");
-    QTest::newRow("2") << 2.0 << QStringLiteral("2,0 points");
-    QTest::newRow("10") << 10.0 << QStringLiteral("10,0 points");
+    QTest::newRow("0") << 0.0 << Typed("0,0~point");
+    QTest::newRow("1") << 1.0 << Typed("1,0~point");
+    QTest::newRow("1,5") << 1.5 << Typed("1,5~point");
+    QTest::newRow("1,96 written 2,0") << 1.96 << Typed("2,0~points");
+    QTest::newRow("2") << 2.0 << Typed("2,0~points");
+    QTest::newRow("10") << 10.0 << Typed("10,0~points");
 }
 
 void BilanTest::pointsInFrench()
@@ -194,7 +217,7 @@ void BilanTest::betterPlayInWords_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("none kept") << 2 << QList<int>() << false << 0
                                << QStringLiteral("ne garder aucun dé après le 2e lancer");
-    QTest::newRow("two sixes") << 1 << QList<int>{6, 6} << false << 0 << QStringLiteral("garder 6,6 après le 1er lancer");
+    QTest::newRow("two sixes") << 1 << QList<int>{6, 6} << false << 0 << QStringLiteral("garder 6, 6 après le 1er lancer");
     QTest::newRow("stop") << 1 << QList<int>() << true << 0 << QStringLiteral("ARRETER après le 1er lancer");
     QTest::newRow("contract") << 3 << QList<int>() << false << int(Triple)
                               << QStringLiteral("Triple (3 valeurs identiques)");
@@ -273,6 +296,68 @@ void BilanTest::keys()
     Form1->Bilan1Click();
     QCOMPARE(Form5, first);
     QTRY_VERIFY(Form5->isVisible());
+}
+
+void BilanTest::resultToShare_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("withName");
+    QTest::newRow("day's game, unsigned") << int(GameKind::OfTheDay) << false;
+    QTest::newRow("day's game, signed") << int(GameKind::OfTheDay) << true;
+    QTest::newRow("replayed, signed") << int(GameKind::Replayed) << true;
+}
+
+// "Copier le résultat": the date or the code, the score, the optimal player's
+// on the same dice and the two parts; the name only when ticked.
+void BilanTest::resultToShare()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, withName);
+    const QDate today = QDate::currentDate();
+    const Seed seed = kind == int(GameKind::OfTheDay) ? DaySeed(today.year(), today.month(), today.day())
+                                                      : Seed(0x1234'5678'9abc'def0ULL);
+    Form1->game().NewGame(seed, GameKind(kind));
+    PlayTurnsOnBoard(Form1);
+    CloseScores();
+    Form1->Bilan1Click();
+    WaitForTable();
+    QVERIFY(Form5->Button2->isVisible());
+    QVERIFY(Form5->Button2->isEnabled());
+    const std::shared_ptr<const Strategy> table = StrategyTable::instance()->table();
+    const GameRecord &record = Form1->game().record();
+    const auto split = SplitLuckAndSkill(record, ReviewGame(record, *table));
+    QVERIFY(split);
+    Form5->Edit1->setText(QStringLiteral("Jean-Luc  d'Ici"));
+    Form5->CheckBox1->setChecked(withName);
+    QGuiApplication::clipboard()->clear();
+    Form5->Button2->click();
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    const QString code = QString::fromStdString(SeedCode(seed));
+    const QString first = kind == int(GameKind::OfTheDay)
+        ? QStringLiteral("ZOVA, partie du jour du %1 (code %2)")
+              .arg(QLocale(QLocale::French).toString(today, QStringLiteral("d MMMM yyyy")), code)
+        : QStringLiteral("ZOVA, partie %1").arg(code);
+    QStringList expected{first, Typed("Score~: %1~points").arg(record.score),
+                         Typed("Joueur optimal sur les mêmes dés~: %1~points").arg(split->optimalScore),
+                         Typed("Part du hasard~: ") + review::SignedPoints(split->luck, 1) + Typed("~; part du jeu~: ")
+                             + review::SignedPoints(split->skill, 0)};
+    if (withName)
+        expected << Typed("Joueur~: Jean-Luc d'Ici"); // the name as typed, spaces tidied
+    QCOMPARE(lines, expected);
+    // No contract's name where luck is meant.
+    QVERIFY(!lines.join(QLatin1Char(' ')).contains(QStringLiteral("Chance")));
+}
+
+// An ordinary game is nobody else's: nothing to share.
+void BilanTest::noResultForAnOrdinaryGame()
+{
+    Form1->New1Click();
+    PlayTurnsOnBoard(Form1);
+    CloseScores();
+    Form1->Bilan1Click();
+    WaitForTable();
+    QVERIFY(!Form5->Button2->isVisible());
+    QVERIFY(Form5->ResultText().isEmpty());
 }
 
 ZOVA_TEST_MAIN(BilanTest)

@@ -8,6 +8,7 @@
 #include "SmallDisk.h"
 #include "BoardCase.h"
 #include "TestMain.h"
+#include "Typed.h"
 #include "WholeGame.h"
 
 #include "main/Forms.h"
@@ -180,17 +181,17 @@ void StatisticsTest::finishedGamesGoIntoTheHistory()
     QVERIFY(Maps().contains(QStringLiteral("libQt6Charts")));
     auto *summary = window->findChild<QLabel *>(QStringLiteral("Label1"));
     QVERIFY(summary);
-    QTRY_VERIFY2(summary->text().startsWith(QStringLiteral("Parties jouées : 2\n")), qPrintable(summary->text()));
-    QVERIFY2(summary->text().contains(QStringLiteral("Meilleur : %1").arg(std::max(first, second))),
+    QTRY_VERIFY2(summary->text().startsWith(Typed("Parties jouées~: 2\n")), qPrintable(summary->text()));
+    QVERIFY2(summary->text().contains(Typed("Meilleur~: %1").arg(std::max(first, second))),
              qPrintable(summary->text()));
-    QVERIFY(summary->text().contains(QStringLiteral("Joueur optimal : 235,1")));
-    QVERIFY2(summary->text().contains(QStringLiteral("\nSur les 2 dernières parties : ")), qPrintable(summary->text()));
+    QVERIFY(summary->text().contains(Typed("Joueur optimal~: 235,1")));
+    QVERIFY2(summary->text().contains(Typed("\nSur les 2 dernières parties~: ")), qPrintable(summary->text()));
     auto *grid = window->findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
     QVERIFY(grid);
     QCOMPARE(grid->rowCount(), 13);
     QVERIFY(grid->item(0, 1)->data(Qt::AccessibleDescriptionRole).toString().startsWith(QStringLiteral("Un, laissé à zéro ")));
-    QVERIFY(window->findChild<QWidget *>(QStringLiteral("Chart1"))->accessibleDescription().contains(QStringLiteral(" : ")));
-    QVERIFY(window->findChild<QWidget *>(QStringLiteral("Chart2"))->accessibleDescription().startsWith(QStringLiteral("Un : vous ")));
+    QVERIFY(window->findChild<QWidget *>(QStringLiteral("Chart1"))->accessibleDescription().contains(Typed("~: ")));
+    QVERIFY(window->findChild<QWidget *>(QStringLiteral("Chart2"))->accessibleDescription().startsWith(Typed("Un~: vous ")));
 
     // Esc is the boss key from any of its controls; the window comes back open.
     auto *pages = window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
@@ -323,15 +324,15 @@ void StatisticsTest::scoresNoGameCanMake()
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(window->property("filled").toBool(), 30000);
     auto *summary = window->findChild<QLabel *>(QStringLiteral("Label1"));
-    QVERIFY2(summary->text().startsWith(QStringLiteral("Parties jouées : 5\n")), qPrintable(summary->text()));
-    QVERIFY2(summary->text().contains(QStringLiteral("Meilleur : 240")), qPrintable(summary->text()));
+    QVERIFY2(summary->text().startsWith(Typed("Parties jouées~: 5\n")), qPrintable(summary->text()));
+    QVERIFY2(summary->text().contains(Typed("Meilleur~: 240")), qPrintable(summary->text()));
     QVERIFY2(summary->text().contains(QStringLiteral("3 parties au score impossible (hors de 0 à %1)")
                                           .arg(HighestScore())),
              qPrintable(summary->text()));
     // The spread, as said to a screen reader: the two games in range, in
     // bins that end at the highest score a game can make.
     const QString spread = window->findChild<QWidget *>(QStringLiteral("Chart1"))->accessibleDescription();
-    QCOMPARE(spread, QStringLiteral("de 120 à 129 : 1 ; de 240 à 249 : 1"));
+    QCOMPARE(spread, Typed("de 120 à 129~: 1~; de 240 à 249~: 1"));
     window->close();
     QVERIFY(QFile::remove(HistoryPath()));
 }

@@ -3,6 +3,7 @@
 // whole names with nothing cut, round ticks, the pages' frame closed.
 
 #include "TestMain.h"
+#include "Typed.h"
 
 #include "engine/GameRecord.h"
 #include "review/history/Unit6.h"
@@ -24,6 +25,15 @@ using namespace zova;
 Q_DECLARE_METATYPE(zova::HistoryFigures)
 
 namespace {
+
+// Lines as the window writes them, "~" for the no-break space.
+QStringList Lines(std::initializer_list<const char *> lines)
+{
+    QStringList out;
+    for (const char *l : lines)
+        out << Typed(l);
+    return out;
+}
 
 // `games` games of 230 points, costs as given (the last 50 are the recent ones).
 HistoryFigures Figures(int games, double meanCost, double trend)
@@ -83,23 +93,23 @@ void StatisticsWindowTest::sentences_data()
     QTest::addColumn<QString>("absent");
 
     QTest::newRow("one game") << Figures(1, 12, 0)
-        << QStringList{"Coût moyen par partie : 12,0 points", "Sur la dernière partie : 12,0 points"} << "stable";
+        << Lines({"Coût moyen par partie~: 12,0~points", "Sur la dernière partie~: 12,0~points"}) << "stable";
     QTest::newRow("0, stable") << Figures(2, 0, 0)
-        << QStringList{"Coût moyen par partie : 0,0 point", "Sur les 2 dernières parties : 0,0 point, stable"} << "";
+        << Lines({"Coût moyen par partie~: 0,0~point", "Sur les 2 dernières parties~: 0,0~point, stable"}) << "";
     QTest::newRow("1, rising by 1") << Figures(5, 1, 1)
-        << QStringList{"Coût moyen par partie : 1,0 point",
-                       "Sur les 5 dernières parties : 1,0 point, en hausse de 1,0 point par partie"} << "";
+        << Lines({"Coût moyen par partie~: 1,0~point",
+                       "Sur les 5 dernières parties~: 1,0~point, en hausse de 1,0~point par partie"}) << "";
     QTest::newRow("1,5, falling by 1,5") << Figures(20, 1.5, -1.5)
-        << QStringList{"Sur les 20 dernières parties : 1,5 point, en baisse de 1,5 point par partie"} << "";
+        << Lines({"Sur les 20 dernières parties~: 1,5~point, en baisse de 1,5~point par partie"}) << "";
     QTest::newRow("2, rising by 2") << Figures(20, 2, 2)
-        << QStringList{"Coût moyen par partie : 2,0 points",
-                       "Sur les 20 dernières parties : 2,0 points, en hausse de 2,0 points par partie"} << "";
+        << Lines({"Coût moyen par partie~: 2,0~points",
+                       "Sur les 20 dernières parties~: 2,0~points, en hausse de 2,0~points par partie"}) << "";
     QTest::newRow("10, falling by 8,19") << Figures(80, 10, -8.19)
-        << QStringList{"Sur les 50 dernières parties : 10,0 points, en baisse de 8,2 points par partie"} << "8,19";
+        << Lines({"Sur les 50 dernières parties~: 10,0~points, en baisse de 8,2~points par partie"}) << "8,19";
     QTest::newRow("1,96 is written 2,0") << Figures(20, 1.96, 0)
-        << QStringList{"Coût moyen par partie : 2,0 points"} << "";
+        << Lines({"Coût moyen par partie~: 2,0~points"}) << "";
     QTest::newRow("too small to show") << Figures(20, 3, -0.04)
-        << QStringList{"Sur les 20 dernières parties : 3,0 points, stable"} << "baisse";
+        << Lines({"Sur les 20 dernières parties~: 3,0~points, stable"}) << "baisse";
     // Luck and play against the optimal player on the same dice.
     HistoryFigures split = Figures(20, 3, 0);
     split.splitGames = 20;
@@ -109,13 +119,14 @@ void StatisticsWindowTest::sentences_data()
     split.luckTrend = -0.5;
     split.skillTrend = 1.5;
     QTest::newRow("luck and play") << split
-        << QStringList{"Chance : +5,0 points en moyenne, jeu : -12,0 points en moyenne (face au joueur optimal sur les "
-                       "mêmes dés)",
-                       "Sur les 20 dernières : chance en baisse de 0,5 point par partie, jeu en hausse de 1,5 point par "
-                       "partie"} << "";
-    QTest::newRow("no optimal player yet") << Figures(20, 3, 0) << QStringList{} << "Chance";
+        << Lines({"Part du hasard~: +5,0~points en moyenne, part du jeu~: −12,0~points en moyenne (face au joueur "
+                  "optimal sur les mêmes dés)",
+                  "Sur les 20 dernières~: part du hasard en baisse de 0,5~point par partie, part du jeu en hausse de "
+                  "1,5~point par partie"}) << "Chance";
+    QTest::newRow("no optimal player yet") << Figures(20, 3, 0) << QStringList{} << "hasard";
+    QTest::newRow("percent held to its figure") << Figures(20, 3, 0) << Lines({"Bonus obtenu~: 50,0~% des parties"}) << "";
     QTest::newRow("no game") << Figures(0, 0, 0)
-        << QStringList{"Parties jouées : 0", "Aucune partie terminée dans l'historique."} << "Coût";
+        << Lines({"Parties jouées~: 0", "Aucune partie terminée dans l’historique."}) << "Coût";
 }
 
 void StatisticsWindowTest::sentences()
@@ -141,7 +152,7 @@ void StatisticsWindowTest::boardOrder()
     auto *categories = qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
     QVERIFY(categories);
     QCOMPARE(categories->count(), ContractCount);
-    const QStringList spoken = window->Chart2->accessibleDescription().split(QStringLiteral(" ; "));
+    const QStringList spoken = window->Chart2->accessibleDescription().split(Typed("~; "));
     QCOMPARE(spoken.size(), ContractCount);
     for (int row = 0; row < ContractCount; ++row) {
         const int id = BoardOrder[row];
@@ -150,7 +161,7 @@ void StatisticsWindowTest::boardOrder()
         QVERIFY(grid->item(row, 1)->data(Qt::AccessibleDescriptionRole).toString().startsWith(name + ", "));
         QCOMPARE(categories->at(row), ShortContractName(id));
         // The axis has the short name, a screen reader the whole one.
-        QVERIFY2(spoken[row].startsWith(name + QStringLiteral(" : vous ")), qPrintable(spoken[row]));
+        QVERIFY2(spoken[row].startsWith(name + Typed("~: vous ")), qPrintable(spoken[row]));
     }
     QCOMPARE(grid->item(6, 0)->text(), QStringLiteral("Triple (3 valeurs identiques)"));
     QCOMPARE(categories->at(6), QStringLiteral("Triple"));

@@ -382,8 +382,8 @@ private slots:
         QVERIFY(box);
         QVERIFY(box->isVisible());
         QCOMPARE(box->windowTitle(), QStringLiteral("ZOVA"));
-        QVERIFY(box->text().startsWith(QStringLiteral("Impossible d'enregistrer les scores.\n")));
-        QVERIFY(box->text().size() > QStringLiteral("Impossible d'enregistrer les scores.\n").size());
+        QVERIFY(box->text().startsWith(QStringLiteral("Impossible d\u2019enregistrer les scores.\n")));
+        QVERIFY(box->text().size() > QStringLiteral("Impossible d\u2019enregistrer les scores.\n").size());
         delete box;
         QCOMPARE(w.form.Label7->text(), QStringLiteral("New"));
         QCOMPARE(w.form.Button1->text(), QStringLiteral("&OK"));
@@ -393,7 +393,7 @@ private slots:
         w.form.Button2->click();
         box = w.form.findChild<QMessageBox *>();
         QVERIFY(box);
-        QVERIFY(box->text().startsWith(QStringLiteral("Impossible d'effacer les scores.\n")));
+        QVERIFY(box->text().startsWith(QStringLiteral("Impossible d\u2019effacer les scores.\n")));
         delete box;
         QCOMPARE(w.form.Button1->text(), QStringLiteral("&OK"));
         QCOMPARE(w.shownScores(), (QStringList{"60", "50", "40", "30", "20"}));
