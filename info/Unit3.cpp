@@ -1,10 +1,10 @@
 #include "info/Unit3.h"
 #include "ui_Unit3.h"
 
-#include "platform/desktop/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/PixelFonts.h"
-#include "platform/desktop/BossKey.h"
-#include "platform/desktop/Modal.h"
+#include "platform/tray/BossKey.h"
+#include "platform/dialogs/Modal.h"
 #include "platform/widgets/ScrollingCredits.h"
 
 #include <QDesktopServices>

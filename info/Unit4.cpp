@@ -1,11 +1,11 @@
 #include "info/Unit4.h"
 #include "ui_Unit4.h"
 
-#include "platform/desktop/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 #include "info/RulesText.h"
 #include "platform/widgets/PixelFonts.h"
-#include "platform/desktop/BossKey.h"
-#include "platform/desktop/Modal.h"
+#include "platform/tray/BossKey.h"
+#include "platform/dialogs/Modal.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>

@@ -1,8 +1,8 @@
 #include "main/Advice.h"
 
-#include "main/Config.h"
-#include "main/StrategyTable.h"
-#include "platform/desktop/Accessible.h"
+#include "main/services/Config.h"
+#include "main/services/StrategyTable.h"
+#include "platform/a11y/Accessible.h"
 #include "platform/text/Figures.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // "Conseils": the best play shown on the board. A see-through layer over the
 // board frames the dice to keep (or "ARRETER" when stopping is best) and the
 // best contract to fill, and writes the expected final score. The table
-// behind it is the run's one (main/StrategyTable.h), asked for the first
+// behind it is the run's one (main/services/StrategyTable.h), asked for the first
 // time the advice is switched on; until it is there the menu item says so
 // and nothing is shown. Switched off, the layer is hidden and the board is as
 // without it.

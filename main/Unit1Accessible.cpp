@@ -6,8 +6,8 @@
 
 #include "engine/Contracts.h"
 #include "main/Advice.h"
-#include "platform/desktop/Accessible.h"
-#include "platform/desktop/Announcer.h"
+#include "platform/a11y/Accessible.h"
+#include "platform/a11y/Announcer.h"
 #include "platform/widgets/VrLed.h"
 
 #include <QAction>

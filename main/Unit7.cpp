@@ -1,9 +1,9 @@
 #include "main/Unit7.h"
 
 #include "engine/Duplicate.h"
-#include "platform/desktop/Accessible.h"
-#include "platform/desktop/Announcer.h"
-#include "platform/desktop/BossKey.h"
+#include "platform/a11y/Accessible.h"
+#include "platform/a11y/Announcer.h"
+#include "platform/tray/BossKey.h"
 #include "platform/text/Figures.h"
 #include "platform/widgets/PixelFonts.h"
 #include "review/ReviewLook.h"

@@ -1,10 +1,10 @@
 #include "review/Unit5.h"
 
 #include "engine/Duplicate.h"
-#include "platform/desktop/BossKey.h"
+#include "platform/tray/BossKey.h"
 #include "review/ReviewLook.h"
-#include "platform/desktop/Dialogs.h"
-#include "platform/desktop/Modal.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/Modal.h"
 #include "platform/widgets/PixelFonts.h"
 
 #include <QApplication>

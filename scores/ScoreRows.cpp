@@ -1,6 +1,6 @@
 #include "scores/ScoreRows.h"
 
-#include "platform/desktop/Accessible.h"
+#include "platform/a11y/Accessible.h"
 
 #include <QEvent>
 #include <QKeyEvent>

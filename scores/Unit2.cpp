@@ -1,8 +1,8 @@
 #include "scores/Unit2.h"
 
 #include "platform/widgets/PixelFonts.h"
-#include "platform/desktop/BossKey.h"
-#include "platform/desktop/Modal.h"
+#include "platform/tray/BossKey.h"
+#include "platform/dialogs/Modal.h"
 #include "platform/text/Figures.h"
 #include "scores/PrintableText.h"
 #include "scores/ScoreRows.h"

@@ -3,7 +3,7 @@
 
 #include "scores/Unit2.h"
 
-#include "platform/desktop/Accessible.h"
+#include "platform/a11y/Accessible.h"
 #include "scores/ScoreRows.h"
 
 #include <QLabel>

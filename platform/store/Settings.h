@@ -7,7 +7,7 @@
 // own, elsewhere the groups and keys of the INI file.
 //
 // The program's files are kept apart: the store's own file and its locks
-// (UserStore.h), the advice's table (main/StrategyCache.h) and the history
+// (UserStore.h), the advice's table (main/services/StrategyCache.h) and the history
 // (review/history/HistoryPaths.h).
 
 #include "platform/store/UserStore.h"
@@ -35,7 +35,7 @@ namespace Settings {
 
 // "1" when the play aid (Options → Aide au Jeu) is off: on by default.
 inline constexpr Setting AidOff{ConfigKey, "Default", 0, SettingType::Switch, "0",
-                                "main/Config.h: StoredAidOff, StoreAidSetting (the board)"};
+                                "main/services/Config.h: StoredAidOff, StoreAidSetting (the board)"};
 // "1" when the best play (Options → Conseils) is shown: off by default.
 inline constexpr Setting Advice{ConfigKey, "Conseils", 0, SettingType::Switch, "0",
                                 "main/Advice.h: StoredAdviceOn, StoreAdviceSetting (the board's advice layer)"};

@@ -4,7 +4,7 @@
 set -euo pipefail
 : "${ZOVA_BIN:?path of the program}" "${ZOVA_ROOT:?source folder}"
 fail() { echo "FAIL: $*" >&2; exit 1; }
-page="$ZOVA_ROOT/desktop/zova.6"
+page="$ZOVA_ROOT/packaging/linux/zova.6"
 # The page's text without its requests and escapes.
 text=$(sed -e '/^\.\(TH\|SH\|TP\|PP\)/d' -e 's/^\.[A-Z]* //' -e 's/\\-/-/g' -e 's/"//g' "$page" | tr -s ' \n' ' ')
 section() { awk -v s="$1" '/^\.SH/ { on = index($0, s) > 0; next } on' "$page" | sed 's/\\-/-/g'; }

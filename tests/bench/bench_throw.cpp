@@ -4,7 +4,7 @@
 #include "TestMain.h"
 
 #include "engine/Game.h"
-#include "main/DiceFaces.h"
+#include "faces/DiceFaces.h"
 #include "main/Unit1.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 // The advice table's cache reader on any bytes. Inputs are laid over a valid
 // file (a table of the right size), so the checks past the size are reached:
 // a changed byte must never give a table other than the one stored.
-#include "main/StrategyCache.h"
+#include "main/services/StrategyCache.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "TestMain.h"
 
 #include "info/Unit3.h"
-#include "platform/desktop/BossKey.h"
+#include "platform/tray/BossKey.h"
 #include "platform/widgets/ScrollingCredits.h"
 
 #include <QImageReader>

@@ -5,7 +5,7 @@
 
 #include "info/PointsMessage.h"
 #include "info/Unit4.h"
-#include "platform/desktop/BossKey.h"
+#include "platform/tray/BossKey.h"
 
 #include <QLabel>
 #include <QMessageBox>

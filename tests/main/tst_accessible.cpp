@@ -7,7 +7,7 @@
 #include "engine/Game.h"
 #include "main/Unit1.h"
 #include "info/Unit3.h"
-#include "platform/desktop/Announcer.h"
+#include "platform/a11y/Announcer.h"
 #include "platform/widgets/ScrollingCredits.h"
 #include "scores/ScoreRows.h"
 #include "scores/Unit2.h"

@@ -7,10 +7,10 @@
 #include "ScriptedDice.h"
 
 #include "main/Advice.h"
-#include "main/StrategyCache.h"
-#include "main/StrategyTable.h"
+#include "main/services/StrategyCache.h"
+#include "main/services/StrategyTable.h"
 #include "main/Unit1.h"
-#include "platform/desktop/Announcer.h"
+#include "platform/a11y/Announcer.h"
 #include "platform/store/UserStore.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 
 #include "engine/Game.h"
 #include "main/Unit1.h"
-#include "platform/desktop/BossKey.h"
+#include "platform/tray/BossKey.h"
 #include "platform/widgets/VrLed.h"
 
 #include <QAction>

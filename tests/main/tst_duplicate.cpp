@@ -9,11 +9,11 @@
 
 #include "engine/Duplicate.h"
 #include "main/Forms.h"
-#include "main/StrategyTable.h"
+#include "main/services/StrategyTable.h"
 #include "main/Unit1.h"
 #include "main/Unit7.h"
-#include "platform/desktop/Announcer.h"
-#include "platform/desktop/BossKey.h"
+#include "platform/a11y/Announcer.h"
+#include "platform/tray/BossKey.h"
 #include "review/Unit5.h"
 #include "scores/Unit2.h"
 

@@ -10,7 +10,7 @@
 #include "info/Unit4.h"
 #include "main/Forms.h"
 #include "main/Unit1.h"
-#include "platform/desktop/BossKey.h"
+#include "platform/tray/BossKey.h"
 #include "platform/store/UserStore.h"
 #include "platform/widgets/ScrollingCredits.h"
 #include "scores/Unit2.h"

@@ -5,7 +5,7 @@
 #include "TestMain.h"
 #include "ScriptedDice.h"
 
-#include "main/DiceFaces.h"
+#include "faces/DiceFaces.h"
 #include "main/Unit1.h"
 
 #include <QLabel>

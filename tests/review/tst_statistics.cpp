@@ -12,10 +12,10 @@
 #include "WholeGame.h"
 
 #include "main/Forms.h"
-#include "main/HistoryLink.h"
-#include "main/StrategyTable.h"
+#include "main/services/HistoryLink.h"
+#include "main/services/StrategyTable.h"
 #include "main/Unit1.h"
-#include "platform/desktop/BossKey.h"
+#include "platform/tray/BossKey.h"
 #include "review/HistoryModule.h"
 #include "scores/ScoreTable.h"
 #include "scores/Unit2.h"

@@ -4,7 +4,7 @@
 #include "TestMain.h"
 
 #include "ScoreStoreFixture.h"
-#include "platform/desktop/BossKey.h"
+#include "platform/tray/BossKey.h"
 #include "scores/Unit2.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The installer as a player meets it: the die icon on setup.exe and on the
-# uninstaller (the images of desktop/icons/zova.ico, not NSIS's own), the
+# uninstaller (the images of packaging/icons/zova.ico, not NSIS's own), the
 # version record in French, and zova.exe's icon and version tagged French;
 # clicked through by keyboard: the licence page shows LICENSE, the folder page
 # Program Files\ZOVA, the last page a ticked box "Lancer ZOVA" that starts the
@@ -21,7 +21,7 @@ resources() { (cd "$RW_WORK" && wine resources.exe "$(winepath -w "$1")") 2>/dev
 FRENCH=1036
 
 # The die's images, hashed as resources.exe hashes icon resources.
-/usr/bin/python3 - "$ZW_SOURCE/desktop/icons/zova.ico" >"$RW_WORK/die" <<'PY'
+/usr/bin/python3 - "$ZW_SOURCE/packaging/icons/zova.ico" >"$RW_WORK/die" <<'PY'
 import struct, sys
 data = open(sys.argv[1], 'rb').read()
 for i in range(struct.unpack_from('<H', data, 4)[0]):

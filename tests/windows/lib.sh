@@ -11,7 +11,7 @@
 export RW_OWN_BUS=1
 unset DBUS_SESSION_BUS_ADDRESS
 export ZOVA_BIN="$ZW_BUILD/stage/bin/zova.exe" ZOVA_ROOT="$ZW_BUILD/stage/bin"
-source "$(dirname "${BASH_SOURCE[0]}")/../realwin/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/realwin.sh"
 
 ZW_PROGRAM=$ZW_BUILD/stage/bin
 [ -f "$ZW_PROGRAM/zova.exe" ] || rw_fail "no $ZW_PROGRAM/zova.exe: build the 'installer' target first"

@@ -1,9 +1,0 @@
-#include "platform/desktop/ProcessEnd.h"
-
-namespace zova {
-
-// The usual end (static destructors, library teardown) holds nothing up here,
-// and the leak checker of the test builds reads it.
-void EndProcessAfterRun(int) {}
-
-} // namespace zova

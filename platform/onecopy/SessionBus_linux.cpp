@@ -1,0 +1,111 @@
+#include <QtGlobal>
+
+#ifndef Q_OS_WIN
+
+#include "platform/onecopy/SessionBus.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QDeadlineTimer>
+
+#include <cerrno>
+#include <system_error>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace zova {
+
+// Whether the session bus answers at all. A bus that is stopped (not gone)
+// still accepts connections and never replies, and Qt's first call on it
+// waits without end; so the bus is first asked to begin the handshake on a
+// socket of our own, with a short time-out. Addresses other than local
+// sockets are left to Qt.
+bool SessionBusAnswers(int timeoutMs)
+{
+    QByteArray addresses = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (addresses.isEmpty()) {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            return true;
+        addresses = "unix:path=" + runtime + "/bus";
+    }
+    const QDeadlineTimer deadline(timeoutMs);
+    for (const QByteArray &address : addresses.split(';')) {
+        if (!address.startsWith("unix:"))
+            return true;
+        QByteArray path;
+        bool abstract = false;
+        for (const QByteArray &pair : address.mid(5).split(',')) {
+            if (pair.startsWith("path="))
+                path = QByteArray::fromPercentEncoding(pair.mid(5));
+            else if (pair.startsWith("abstract=")) {
+                path = QByteArray::fromPercentEncoding(pair.mid(9));
+                abstract = true;
+            }
+        }
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (path.isEmpty() || size_t(path.size()) + 1 >= sizeof addr.sun_path)
+            continue;
+        std::memcpy(addr.sun_path + (abstract ? 1 : 0), path.constData(), size_t(path.size()));
+        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return true;
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), abstract ? length : sizeof addr) != 0
+            && errno != EINPROGRESS && errno != EAGAIN) {
+            // No bus there at all: Qt finds that out at once by itself.
+            ::close(fd);
+            continue;
+        }
+        bool answered = false;
+        const QByteArray hello = QByteArray(1, '\0') + "AUTH EXTERNAL "
+                                 + QByteArray::number(uint(::geteuid())).toHex() + "\r\n";
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, int(deadline.remainingTime())) == 1 && (p.revents & POLLOUT)
+            && ::send(fd, hello.constData(), size_t(hello.size()), MSG_NOSIGNAL) == hello.size()) {
+            p = {fd, POLLIN, 0};
+            char reply[64];
+            answered = ::poll(&p, 1, int(deadline.remainingTime())) == 1 && ::recv(fd, reply, sizeof reply, 0) > 0;
+        }
+        ::close(fd);
+        return answered;
+    }
+    return true;
+}
+
+SilentSessionBusCheck::SilentSessionBusCheck()
+{
+    try {
+        m_answers = std::async(std::launch::async, [] { return SessionBusAnswers(SessionBusAnswerMs); });
+    } catch (const std::system_error &) {
+        // No thread to be had: leaveIfSilent() asks itself.
+    }
+}
+
+SilentSessionBusCheck::~SilentSessionBusCheck()
+{
+    if (m_answers.valid())
+        m_answers.wait();
+}
+
+void SilentSessionBusCheck::leaveIfSilent()
+{
+    const bool answers = m_answers.valid() ? m_answers.get() : SessionBusAnswers(SessionBusAnswerMs);
+    if (answers)
+        return;
+    // Qt's accessibility bridge, tray and menus would each wait for it
+    // without end; an address of no known kind fails them at once instead.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    std::fprintf(stderr, "ZOVA: the session bus does not answer; going on without it.\n");
+}
+
+} // namespace zova
+
+#endif // !Q_OS_WIN
