@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: info.
 # The "&?" menu opens the rules, points and About windows, "&Options" the
 # scores; Esc in each hides the whole program and the double click brings the
 # window back as it was: the rules at the same place, the credits still

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: main.
 # "Conseils" on the real board: switched on from the menu it frames what to
 # do and writes the expected final score; switched off again the board is
 # exactly as it was before.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: main.
 # The board as it looks on a real desktop: pictures of the start, of a turn
 # in its choice and of filled rows, of the points message and of the rules
 # window are kept in the artefacts folder; the groups' frames and captions,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: main.
 # Duplicate play on the real program: two players (two profiles, two copies
 # side by side) type the same code and see the same dice; a die one of them
 # holds stays, every die both throw again shows the same face on both boards.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: main.
 # Esc on the board hides the program only where "LANCER" or no control has the
 # focus: not on "ARRETER", not on a hold box. Closing the board by the window
 # manager stores the setting and ends with exit code 0.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: main.
 # Keys held down on the real X server, whose repeats come as releases and
 # presses: each hold of Return throws once, and a hold that ends the
 # throwing, the focus moving to a row by itself, fills nothing; only a new

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: main.
 # At the scale factors of today's screens the board is placed inside the
 # screen's available area on a 1024 x 768 screen: whole when it fits (1.25,
 # 1.5), from the area's top-left when it does not (2), so that its frame and

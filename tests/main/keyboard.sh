@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: main.
 # The whole game with the keyboard alone, menus included, ending with a name
 # typed in the scores window; Esc from the menu bar (after a menu, and after
 # the scores window opened from it, and once the menu bar is left) hides the

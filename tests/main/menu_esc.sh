@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: main.
 # Esc in the menu bar as on the classic desktop: Alt+O opens "Options"; a
 # first Esc closes the menu and leaves the menu bar visibly held, its title
 # highlighted; a second gives the keyboard back to the row it came from

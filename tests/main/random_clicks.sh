@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: main.
 # Ten thousand seeded actions on the real program: clicks on the board's
 # buttons, dice, hold boxes and contract rows, the pointer over the rows, key
 # presses, menu choices, and in every secondary window clicks, typing, Enter,

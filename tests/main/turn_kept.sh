@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: main.
 # Hiding and bringing back in the middle of a turn leaves the board as it was:
 # dice, held dice, counters, scores, lamps (the two clocks apart).
 source "$(dirname "$0")/../support/realwin.sh"

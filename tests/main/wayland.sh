@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: main.
 # Under Wayland (Qt's wayland platform in a nested weston, itself a window of
 # the private X server, which carries the keys): the game starts, a turn is
 # played from the keyboard, Esc hides the program (no notification area here:

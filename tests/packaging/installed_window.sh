@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: packaging (the Debian package, installed).
 # The game unpacked from its package, started from an empty working folder as
 # a launcher would: one throw shows five installed dice faces, and the board
 # carries the icon and the launcher's window class. Then a working folder

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: review.
 # "Bilan de la partie" and "Statistiques" on the real program after a game
 # played with the mouse: opened from the "&?" menu by keyboard, read through
 # the accessibility bus, hidden and brought back by the boss key, closed by

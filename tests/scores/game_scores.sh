@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: scores.
 # A whole game played with the mouse ends in the scores window; Esc with a name
 # half typed hides everything, and after the double click the scores window is
 # open and modal again over the board, with the name as it was; Enter saves it.

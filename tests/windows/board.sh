@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: the Windows program under Wine (packaging/windows, app, main).
 # The portable archive unpacked anywhere runs: the board is captioned
 # "ZOVA v1.1", and LANCER draws five faces read from images\ beside zova.exe
 # (the program is started from an empty folder). "Conseils" switched on

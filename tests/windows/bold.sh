@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: the Windows program under Wine (packaging/windows, app, main).
 # Bold measures bold: at 13 px Liberation Sans Narrow's stems are 1.0 px
 # (regular) and 1.54 px (bold) by design. In SCORES the names (bold) must
 # hold at least 1.4 px of ink per stem, 0.4 px more than the scores beside

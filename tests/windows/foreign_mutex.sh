@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: the Windows program under Wine (packaging/windows, app, main).
 # A mutex named "ZOVA" held by another program: no copy answers behind it, so
 # the game starts and says once on standard error why; a second start, with
 # that copy running, is refused as usual ("ZOVA" message, exit 0 after OK)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: the Windows program under Wine (packaging/windows, app, main).
 # The board and the tool windows (SCORES, the rules, About) have a border
 # that does not size: no WS_THICKFRAME and no WS_MAXIMIZEBOX in the styles
 # read back with GetWindowLongPtr, the window manager offers neither resizing

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: the Windows program under Wine (packaging/windows, app, main).
 # The store in the registry. A first start and quit writes the play-aid
 # setting "0" as the default value of ...\Config, and a start and quit that
 # change nothing leave the store as it was; the aid switched off is stored as

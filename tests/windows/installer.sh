@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: the Windows program under Wine (packaging/windows, app, main).
 # The installer: /S installs silently into Program Files\ZOVA with a
 # Start-menu entry and an entry among the installed programs; the installed
 # program starts and shows its board; the uninstaller (/S) removes every

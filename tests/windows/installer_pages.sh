@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: the Windows program under Wine (packaging/windows, app, main).
 # The installer as a player meets it: the die icon on setup.exe and on the
 # uninstaller (the images of packaging/icons/zova.ico, not NSIS's own), the
 # version record in French, and zova.exe's icon and version tagged French;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: the Windows program under Wine (packaging/windows, app, main).
 # The name "ZOVA" held by another kind of object (an event), so that the
 # mutex cannot be made at all: nothing says a copy runs, so the game starts,
 # and says once on standard error that it cannot make sure only one copy runs.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: the Windows program under Wine (packaging/windows, app, main).
 # Two copies refused while the game runs, as on Linux: when the later
 # message is answered, the earlier one still on screen comes forward, not the
 # board, and its Return closes it without throwing the dice; the board comes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: the Windows program under Wine (packaging/windows, app, main).
 # Esc hides every window of the program into the notification area (Wine's
 # icon, docked in trayer, the die drawn in it) and a double click on the icon brings the board
 # back. A second start while the first runs: a message box captioned "ZOVA"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: platform/a11y.
 # What a screen reader hears, through the accessibility bus (AT-SPI) of a
 # private D-Bus session: the board at start, while choosing (a row chosen by
 # its accessible action), and the scores window at the end of a game played

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: platform/a11y.
 # A game started while the desktop's accessibility switch is off stays off
 # the accessibility bus, and joins it when the switch is turned on, as a
 # screen reader does when it starts; no screen reader is needed for that.

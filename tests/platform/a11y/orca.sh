@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: platform/a11y.
 # What a real screen reader says while the game is played from the keyboard.
 #
 # Orca runs on the accessibility bus of a private session; its voice is a

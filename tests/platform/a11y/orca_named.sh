@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: platform/a11y.
 # What Orca says around the shared games and the scores: a refused code in
 # "Rejouer une partie…" is said as it appears and again with the field and
 # either button; a replayed game and the day's game are named as they start;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: platform/dialogs.
 # The secondary windows are dialogs of the board: transient for it, without a
 # maximise action, centred on the screen's available area from their frame,
 # at the same place at every opening and after Esc and the icon. A minimised

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: platform/onecopy.
 # Twenty copies of the program started at the same instant by one user leave
 # exactly one board; each of the other nineteen shows its "ZOVA" message and
 # ends with exit code 0 once it is answered. After kill -9 of the copy left

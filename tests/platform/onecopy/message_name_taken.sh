@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: platform/onecopy.
 # Another program of the session holds the bus name that refused copies'
 # messages queue for, and answers their requests to come forward. A copy
 # refused while the board is minimised still brings the board forward once

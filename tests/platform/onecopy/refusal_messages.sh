@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: platform/onecopy.
 # Two copies refused while the game runs: each says a copy is already open.
 # When the later message is answered, the earlier one, still on screen, comes
 # forward rather than the board, and the next Return closes it instead of

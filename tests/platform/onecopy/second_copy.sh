@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: platform/onecopy.
 # A second start while the program is hidden: the second copy says a copy is
 # already open ("ZOVA" message box), ends with exit code 0, and the hidden copy
 # comes back. With the notification area and without it (then Esc minimises),

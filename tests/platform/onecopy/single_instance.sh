@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: platform/onecopy.
 # One copy per user: a second copy is refused with a message and exit code 0
 # while the first goes on; a copy killed outright does not block the next;
 # copies started at the same instant leave exactly one board.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: platform/startup.
 # The session ends the program from outside: SIGTERM, SIGHUP and SIGINT close
 # the board as "Quitter" does (the setting is stored, exit code 0), also with
 # a name entry open, which is left unsaved; and a display that goes away

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: platform/store.
 # The real program on stores it cannot use: a store file that is a folder
 # (nothing can be saved: the scores window says so, the setting goes unsaved
 # without a word) and a file of random bytes with a 1 MB name in it. Each

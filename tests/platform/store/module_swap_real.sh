@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: platform/store.
 # The real program unpacked in a shared sticky folder (as in /tmp), where a
 # second local user owns the link "lib" beside the program's folder and keeps
 # swapping it by rename between the player's module and a library of its own.

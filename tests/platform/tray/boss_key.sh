@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: platform/tray.
 # Esc on the board hides the whole program into the notification area; the
 # icon brings it back by a double click or "Ouvrir" (not by a single click),
 # and "Quitter" in its menu ends the program with the setting stored.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: platform/tray.
 # Where the desktop shows the icon through the StatusNotifierItem protocol
 # (over D-Bus; here a host of our own), there is no double click: the host's
 # "activate" brings the program back, and so does "&Ouvrir" of the exported

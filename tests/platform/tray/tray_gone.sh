@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: platform/tray.
 # The notification area (X11 tray) goes away while the program hides in it:
 # the program is left minimised, with its taskbar entry, rather than out of
 # reach; the window manager brings it back, the turn as it was.
