@@ -2,16 +2,19 @@
 # The installer as a player meets it: the die icon on setup.exe and on the
 # uninstaller (the images of desktop/icons/zova.ico, not NSIS's own), the
 # version record in French, and zova.exe's icon and version tagged French;
-# clicked through by keyboard: the licence page shows LICENSE, the folder page
-# Program Files\ZOVA, the last page a ticked box "Lancer ZOVA" that starts the
-# installed game. The uninstaller removes %LOCALAPPDATA%\GASPERINDO only when
-# nothing is left in it.
+# clicked through by keyboard: the licence page shows LICENSE, the users page
+# offers every user (chosen) or the player alone, the folder page Program
+# Files\ZOVA, the last page a ticked box "Lancer ZOVA" that starts the
+# installed game as the player who ran the installer, not elevated; the
+# branding line names ZOVA and its version. The uninstaller removes
+# %LOCALAPPDATA%\GASPERINDO only when nothing is left in it.
 source "$(dirname "$0")/lib.sh"
 setup=$(ls "$ZW_BUILD"/zova-*-setup.exe 2>/dev/null | head -n 1) || true
 [ -n "$setup" ] || rw_fail "no installer in $ZW_BUILD"
 here=$(dirname "$0")
 x86_64-w64-mingw32-gcc-posix -O2 -o "$RW_WORK/window_probe.exe" "$here/window_probe.c"
 x86_64-w64-mingw32-gcc-posix -O2 -o "$RW_WORK/resources.exe" "$here/resources.c" -lversion
+x86_64-w64-mingw32-gcc-posix -O2 -o "$RW_WORK/token_probe.exe" "$here/token_probe.c"
 rw_desktop
 
 drive_c=$WINEPREFIX/drive_c
@@ -61,6 +64,12 @@ caption=$(xdotool getwindowname "$window")
 rw_wait 30 "the licence page" page 'Permission is hereby granted, free of charge'
 page "^Button - J'a&ccepte\$" || rw_fail "no French accept button on the licence page"
 rw_shot licence
+page '^Static - ZOVA 1\.1\.0\.0$' || rw_fail "the branding line does not name ZOVA $(controls | grep -i nullsoft)"
+rw_key "$window" Return
+rw_wait 30 "the users page" page 'Installer pour tous les utilisateurs$'
+page '^Button 1 Installer pour tous les utilisateurs$' || rw_fail "every user is not the choice offered first"
+page '^Button 0 Installer seulement pour moi$' || rw_fail "no install for the player alone"
+rw_shot utilisateurs
 rw_key "$window" Return
 rw_wait 30 "the folder page" page 'Program Files\\ZOVA'
 rw_shot dossier
@@ -73,6 +82,14 @@ die_icon "$folder/uninstall.exe" "the uninstaller"
 rw_key "$window" Return
 main=$(zw_wait_window '^ZOVA v1\.1$')
 rw_shot lance
+# Started as the player who ran the installer, with the player's own rights.
+(cd "$RW_WORK" && wine token_probe.exe) 2>/dev/null | tr -d '\r' >"$RW_WORK/tokens"
+cat "$RW_WORK/tokens" >&2
+self=$(awk '$1 == "self" { print $2 }' "$RW_WORK/tokens")
+game=$(awk '$1 == "zova.exe"' "$RW_WORK/tokens")
+[ "$(echo "$game" | wc -l)" = 1 ] && [ -n "$game" ] || rw_fail "not one zova.exe running: $game"
+[ "$(echo "$game" | awk '{ print $2 }')" = "$self" ] || rw_fail "the game runs as another user: $game"
+echo "$game" | grep -q ' not-elevated$' || rw_fail "the game runs elevated: $game"
 rw_key "$main" alt+F4
 rw_wait 30 "the started game to end" rw_not zw_visible_window '^ZOVA v1\.1$'
 wineserver -w
