@@ -67,7 +67,7 @@ rw_shot licence
 page '^Static - ZOVA 1\.1\.0\.0$' || rw_fail "the branding line does not name ZOVA $(controls | grep -i nullsoft)"
 rw_key "$window" Return
 rw_wait 30 "the users page" page 'Installer pour tous les utilisateurs$'
-page '^Button 1 Installer pour tous les utilisateurs$' || rw_fail "every user is not the choice offered first"
+page '^Button 1 Installer pour tous les utilisateurs$' || rw_fail "every user is not the choice offered first: $(controls | grep -i installer)"
 page '^Button 0 Installer seulement pour moi$' || rw_fail "no install for the player alone"
 rw_shot utilisateurs
 rw_key "$window" Return
@@ -82,14 +82,16 @@ die_icon "$folder/uninstall.exe" "the uninstaller"
 rw_key "$window" Return
 main=$(zw_wait_window '^ZOVA v1\.1$')
 rw_shot lance
-# Started as the player who ran the installer, with the player's own rights.
+# Started as the player who ran the installer, with the rights of a program
+# the player starts (the probe): the same account, the same elevation. Wine
+# gives every process an administrator's full token, so there both are
+# "full elevated"; only Windows shows the limited token the shell hands on.
 (cd "$RW_WORK" && wine token_probe.exe) 2>/dev/null | tr -d '\r' >"$RW_WORK/tokens"
-cat "$RW_WORK/tokens" >&2
-self=$(awk '$1 == "self" { print $2 }' "$RW_WORK/tokens")
-game=$(awk '$1 == "zova.exe"' "$RW_WORK/tokens")
+rw_log "tokens: $(tr '\n' ';' <"$RW_WORK/tokens")"
+self=$(awk '$1 == "self" { $1 = ""; print }' "$RW_WORK/tokens")
+game=$(awk '$1 == "zova.exe" { $1 = ""; print }' "$RW_WORK/tokens")
 [ "$(echo "$game" | wc -l)" = 1 ] && [ -n "$game" ] || rw_fail "not one zova.exe running: $game"
-[ "$(echo "$game" | awk '{ print $2 }')" = "$self" ] || rw_fail "the game runs as another user: $game"
-echo "$game" | grep -q ' not-elevated$' || rw_fail "the game runs elevated: $game"
+[ "$game" = "$self" ] || rw_fail "the game runs with other rights than the player's: $game, not $self"
 rw_key "$main" alt+F4
 rw_wait 30 "the started game to end" rw_not zw_visible_window '^ZOVA v1\.1$'
 wineserver -w
