@@ -7,14 +7,18 @@
 #include <sddl.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // Why holding the one handle is enough on Windows: the file is opened without
 // FILE_SHARE_WRITE or FILE_SHARE_DELETE, so while it is open nobody can open
-// it to write, delete or rename it, and Windows refuses to rename or move a
-// folder that holds an open file. The path therefore names the same file,
-// through the same folders, from the check to LoadLibraryExW's own opening of
-// it; once mapped as an image the file cannot be written either.
+// it to write, delete or rename it; the folders above could only be renamed
+// by accounts the check has found to have no such right (and Windows refuses
+// to rename a folder that holds an open file). The path therefore names the
+// same file from the check to LoadLibraryExW's own opening of it; once mapped
+// as an image the file cannot be written either. The file loaded is still
+// compared with the one held, before and after loading: Wine, for one, lets
+// the player's own folder be renamed under an open file.
 
 namespace zova {
 namespace {
@@ -151,6 +155,27 @@ QString FinalPath(HANDLE handle)
     return path;
 }
 
+// Whether two handles stand for the same file (volume and file number).
+bool SameFile(HANDLE a, HANDLE b)
+{
+    BY_HANDLE_FILE_INFORMATION x, y;
+    return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y)
+           && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh
+           && x.nFileIndexLow == y.nFileIndexLow;
+}
+
+// Whether path now names the file held.
+bool NamesHeld(const wchar_t *path, HANDLE held)
+{
+    HANDLE now = CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+    if (now == INVALID_HANDLE_VALUE)
+        return false;
+    const bool same = SameFile(now, held);
+    CloseHandle(now);
+    return same;
+}
+
 } // namespace
 
 TrustedModule::~TrustedModule()
@@ -224,12 +249,27 @@ QFunctionPointer TrustedModule::resolve(const char *symbol, QString *error)
             *error = SystemMessage(GetLastError());
             return nullptr;
         }
-        m_library = LoadLibraryExW(reinterpret_cast<const wchar_t *>(path.utf16()), nullptr,
-                                   LOAD_WITH_ALTERED_SEARCH_PATH);
-        if (!m_library) {
+        const HANDLE held = reinterpret_cast<HANDLE>(m_handle);
+        const auto *name = reinterpret_cast<const wchar_t *>(path.utf16());
+        const QString swapped = QStringLiteral("« %1 » n'est plus le fichier vérifié").arg(path);
+        if (!NamesHeld(name, held)) {
+            *error = swapped;
+            return nullptr;
+        }
+        HMODULE library = LoadLibraryExW(name, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (!library) {
             *error = QStringLiteral("« %1 » : %2").arg(path, SystemMessage(GetLastError()));
             return nullptr;
         }
+        // The image Windows mapped, by its own name for it.
+        std::wstring loaded(32768, L'\0');
+        loaded.resize(GetModuleFileNameW(library, loaded.data(), DWORD(loaded.size())));
+        if (loaded.empty() || !NamesHeld(loaded.c_str(), held)) {
+            FreeLibrary(library);
+            *error = swapped;
+            return nullptr;
+        }
+        m_library = library;
     }
     auto entry = reinterpret_cast<QFunctionPointer>(GetProcAddress(static_cast<HMODULE>(m_library), symbol));
     if (!entry)
