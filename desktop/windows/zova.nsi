@@ -55,10 +55,16 @@ VIProductVersion "${VERSION}"
 VIFileVersion "${VERSION}"
 VIAddVersionKey /LANG=1036 "ProductName" "ZOVA"
 VIAddVersionKey /LANG=1036 "CompanyName" "GASPERINDO"
-VIAddVersionKey /LANG=1036 "FileDescription" "Installation de ZOVA"
+!define INSTALLER_DESCRIPTION "Programme d'installation de ZOVA"
+!define UNINSTALLER_DESCRIPTION "Désinstallation de ZOVA"
+VIAddVersionKey /LANG=1036 "FileDescription" "${INSTALLER_DESCRIPTION}"
 VIAddVersionKey /LANG=1036 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1036 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1036 "LegalCopyright" "GASPERINDO"
+
+; The uninstaller says what it does (Windows shows it when asking whether to
+; let it run): its description is rewritten in place before it is stored.
+!uninstfinalize `/usr/bin/python3 "${__FILEDIR__}/uninstaller-description.py" "%1" "${INSTALLER_DESCRIPTION}" "${UNINSTALLER_DESCRIPTION}"` = 0
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"

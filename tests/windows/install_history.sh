@@ -17,6 +17,8 @@ rm -rf "$local_app/GASPERINDO"
 folder=$local_app/Programs/ZOVA
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\ZOVA'
 rm -rf "$folder"
+# Left by an earlier case that stopped half-way, it would look like this one's.
+wine reg delete "HKLM\\$uninstall_key" /f >/dev/null 2>&1 || true
 
 timeout 120 wine "$setup" /S /CurrentUser >>"$RW_WORK/setup.log" 2>&1 || rw_fail "the silent install for the player failed"
 wineserver -w

@@ -50,6 +50,36 @@ french_record() { # french_record FILE WHAT
 die_icon "$setup" "the installer"
 french_record "$setup" "the installer"
 french_record "$ZW_PROGRAM/zova.exe" "zova.exe"
+# Read back with icoutils' wrestool too: the version record's texts, and
+# zova.exe's manifest.
+version_text() { # version_text FILE KEY: a text of the version record, as wrestool extracts it
+    wrestool -x --raw --type=16 "$1" | /usr/bin/python3 -c '
+import sys
+data, key = sys.stdin.buffer.read(), (sys.argv[1] + "\0").encode("utf-16-le")
+at = data.find(key)
+if at < 0: sys.exit(1)
+start = at - 6  # wLength, wValueLength, wType before the key
+where = at + len(key)
+where += (4 - (where - start) % 4) % 4
+end = where
+while data[end:end + 2] != b"\0\0": end += 2
+print(data[where:end].decode("utf-16-le"))' "$2"
+}
+for pair in "LegalCopyright|Copyright (c) 2026 The ZOVA developers" "OriginalFilename|zova.exe" "InternalName|zova" \
+            "FileDescription|ZOVA"; do
+    got=$(version_text "$ZW_PROGRAM/zova.exe" "${pair%%|*}")
+    [ "$got" = "${pair#*|}" ] || rw_fail "zova.exe's ${pair%%|*} is '$got'"
+done
+[ "$(version_text "$setup" FileDescription)" = "Programme d'installation de ZOVA" ] ||
+    rw_fail "the installer's description is '$(version_text "$setup" FileDescription)'"
+manifest=$(wrestool -x --raw --type=24 --name=1 "$ZW_PROGRAM/zova.exe")
+for part in '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>' \
+            '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' \
+            '<supportedOS Id="{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"/>' \
+            '>PerMonitorV2</dpiAwareness>' '>true/pm</dpiAware>'; do
+    echo "$manifest" | grep -qF "$part" || rw_fail "zova.exe's manifest lacks $part"
+done
+echo "$manifest" | xmllint --noout - 2>/dev/null || [ "$(command -v xmllint)" = "" ] || rw_fail "zova.exe's manifest is not well-formed XML"
 other=$(resources "$ZW_PROGRAM/zova.exe" | awk '$1 == "lang" && $3 != '$FRENCH)
 [ -z "$other" ] || rw_fail "zova.exe has resources not tagged French: $other"
 
@@ -79,6 +109,8 @@ rw_shot fin
 page '^Button 1 Lancer ZOVA$' || rw_fail "'Lancer ZOVA' is not ticked"
 [ -f "$folder/zova.exe" ] || rw_fail "no zova.exe in Program Files\\ZOVA"
 die_icon "$folder/uninstall.exe" "the uninstaller"
+[ "$(version_text "$folder/uninstall.exe" FileDescription)" = "Désinstallation de ZOVA" ] ||
+    rw_fail "the uninstaller's description is '$(version_text "$folder/uninstall.exe" FileDescription)'"
 rw_key "$window" Return
 main=$(zw_wait_window '^ZOVA v1\.1$')
 rw_shot lance
