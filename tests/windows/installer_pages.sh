@@ -5,8 +5,8 @@
 # clicked through by keyboard: the licence page shows LICENSE, the users page
 # offers every user (chosen) or the player alone, the folder page Program
 # Files\ZOVA, the last page a ticked box "Lancer ZOVA" that starts the
-# installed game as the player who ran the installer, not elevated; the
-# branding line names ZOVA and its version. The uninstaller removes
+# installed game as the player who ran the installer, not elevated, beside
+# the die's picture; the branding line names ZOVA and its version. The uninstaller removes
 # %LOCALAPPDATA%\GASPERINDO only when nothing is left in it.
 source "$(dirname "$0")/lib.sh"
 setup=$(ls "$ZW_BUILD"/zova-*-setup.exe 2>/dev/null | head -n 1) || true
@@ -106,6 +106,12 @@ rw_shot dossier
 rw_key "$window" Return
 rw_wait 120 "the last page" page '^Button [01] Lancer ZOVA$'
 rw_shot fin
+# The die beside the text, not NSIS's stock picture: its navy, at least half
+# as many pixels as in desktop/icons/zova-installer.bmp (the page may show it
+# scaled down).
+die_pixels=$(zw_pixels "$ZW_SOURCE/desktop/icons/zova-installer.bmp" 0,0,128)
+shown=$(zw_pixels "$(zw_picture "$window" fin-page)" 0,0,128)
+[ "$shown" -ge $((die_pixels / 2)) ] || rw_fail "the last page's picture is not the die ($shown navy pixels, the die has $die_pixels)"
 page '^Button 1 Lancer ZOVA$' || rw_fail "'Lancer ZOVA' is not ticked"
 [ -f "$folder/zova.exe" ] || rw_fail "no zova.exe in Program Files\\ZOVA"
 die_icon "$folder/uninstall.exe" "the uninstaller"
