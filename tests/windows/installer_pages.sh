@@ -67,12 +67,12 @@ print(data[where:end].decode("utf-16-le"))' "$2"
 }
 for pair in "LegalCopyright|Copyright (c) 2026 The ZOVA developers" "OriginalFilename|zova.exe" "InternalName|zova" \
             "FileDescription|ZOVA"; do
-    got=$(version_text "$ZW_PROGRAM/zova.exe" "${pair%%|*}")
+    got=$(version_text "$ZW_PROGRAM/zova.exe" "${pair%%|*}") || true
     [ "$got" = "${pair#*|}" ] || rw_fail "zova.exe's ${pair%%|*} is '$got'"
 done
-[ "$(version_text "$setup" FileDescription)" = "Programme d'installation de ZOVA" ] ||
+[ "$(version_text "$setup" FileDescription || true)" = "Programme d'installation de ZOVA" ] ||
     rw_fail "the installer's description is '$(version_text "$setup" FileDescription)'"
-manifest=$(wrestool -x --raw --type=24 --name=1 "$ZW_PROGRAM/zova.exe")
+manifest=$(wrestool -x --raw --type=24 --name=1 "$ZW_PROGRAM/zova.exe" 2>/dev/null) || true
 for part in '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>' \
             '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' \
             '<supportedOS Id="{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"/>' \
@@ -115,7 +115,7 @@ shown=$(zw_pixels "$(zw_picture "$window" fin-page)" 0,0,128)
 page '^Button 1 Lancer ZOVA$' || rw_fail "'Lancer ZOVA' is not ticked"
 [ -f "$folder/zova.exe" ] || rw_fail "no zova.exe in Program Files\\ZOVA"
 die_icon "$folder/uninstall.exe" "the uninstaller"
-[ "$(version_text "$folder/uninstall.exe" FileDescription)" = "Désinstallation de ZOVA" ] ||
+[ "$(version_text "$folder/uninstall.exe" FileDescription || true)" = "Désinstallation de ZOVA" ] ||
     rw_fail "the uninstaller's description is '$(version_text "$folder/uninstall.exe" FileDescription)'"
 rw_key "$window" Return
 main=$(zw_wait_window '^ZOVA v1\.1$')
