@@ -94,18 +94,13 @@ Function un.onInit
   !insertmacro MULTIUSER_UNINIT
 FunctionEnd
 
-; "Lancer ZOVA": the installer may run with an administrator's rights, even
-; in another account whose password was typed at the prompt; the game must
+; "Lancer ZOVA": the installer may run with an administrator's rights (an
+; administrator installing even for themself alone is asked to confirm them),
+; or in another account whose password was typed at the prompt; the game must
 ; not. Explorer, the player's own shell, starts it as the player who opened
-; the session, with that session's ordinary rights. Installed for the player
-; alone, the installer has no more rights than the player and starts it
-; itself.
+; the session, with that session's ordinary rights.
 Function LaunchAsPlayer
-  ${If} $MultiUser.InstallMode == "AllUsers"
-    Exec '"$WINDIR\explorer.exe" "$INSTDIR\zova.exe"'
-  ${Else}
-    Exec '"$INSTDIR\zova.exe"'
-  ${EndIf}
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\zova.exe"'
 FunctionEnd
 
 Section
