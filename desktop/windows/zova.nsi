@@ -83,7 +83,6 @@ VIAddVersionKey /LANG=1036 "LegalCopyright" "GASPERINDO"
 ; After the pages: the language's texts are those of the pages above.
 !insertmacro MUI_LANGUAGE "French"
 
-
 Function .onInit
   SetRegView 64
   !insertmacro MULTIUSER_INIT
