@@ -46,7 +46,8 @@ files=$build/installer-files.nsh
 setup=$build/zova-$version-setup.exe
 source=$(cd "$here/../.." && pwd)
 makensis -V2 -DVERSION="$version" -DFILES="$files" -DOUTFILE="$setup" \
-    -DICON="$source/packaging/icons/zova.ico" -DLICENCE="$source/LICENSE" "$here/zova.nsi" >&2
+    -DICON="$source/packaging/icons/zova.ico" -DLICENCE="$source/LICENSE" \
+    -DPICTURE="$source/packaging/icons/zova-installer.bmp" "$here/zova.nsi" >&2
 
 zip=$build/zova-$version-win64.zip
 rm -f "$zip"

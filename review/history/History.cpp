@@ -425,7 +425,7 @@ QString Joined(const QString &first, const QString &then)
 
 QString History::DefaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/historique.sqlite");
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/historique.sqlite");
 }
 
 History::History(QString path) : m_path(std::move(path))

@@ -48,7 +48,9 @@ struct HistoryFigures {
 
 class History {
 public:
-    // <AppDataLocation>/historique.sqlite
+    // <AppLocalDataLocation>/historique.sqlite: on Windows the machine's own
+    // AppData\Local (a history is not worth roaming), elsewhere the same as
+    // AppDataLocation.
     static QString DefaultPath();
 
     explicit History(QString path);

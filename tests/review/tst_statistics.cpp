@@ -54,7 +54,7 @@ void EndOneGame(unsigned seed)
 
 QString HistoryPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/historique.sqlite");
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/historique.sqlite");
 }
 
 // A history of ours made by the sqlite3 shell, as a player's would be;

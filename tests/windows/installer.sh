@@ -26,7 +26,7 @@ wineserver -w
 [ -f "$folder/uninstall.exe" ] || rw_fail "no uninstaller"
 [ -f "$menu_link" ] || rw_fail "no Start-menu entry"
 zw_reg_query "$uninstall_key" | grep -q 'DisplayName *REG_SZ *ZOVA$' || rw_fail "not listed among the installed programs"
-zw_reg_query "$uninstall_key" | grep -q 'UninstallString *REG_SZ *".*uninstall.exe"$' || rw_fail "no uninstall command"
+zw_reg_query "$uninstall_key" | grep -q 'UninstallString *REG_SZ *".*uninstall.exe" /AllUsers$' || rw_fail "no uninstall command for every user"
 # Exactly the program's folder, nothing else.
 (cd "$ZW_PROGRAM" && find . -type f | sort) >"$RW_WORK/expected"
 echo ./uninstall.exe >>"$RW_WORK/expected"

@@ -114,3 +114,75 @@ zw_close() {
     done
     rw_expect_exit0 "$2" "$3"
 }
+
+# zw_picture WINDOW NAME: the window's picture, kept with the artefacts;
+# prints its file.
+zw_picture() {
+    mkdir -p "$RW_ARTIFACTS"
+    local file="$RW_ARTIFACTS/$RW_NAME-$2.png"
+    timeout 20 import -window "$1" "$file" 2>/dev/null || rw_fail "no picture of $2"
+    echo "$file"
+}
+
+# zw_pixels IMAGE R,G,B: how many pixels of the picture have exactly that colour.
+zw_pixels() {
+    convert "$1" -alpha off -fill black +opaque "rgb($2)" -fill white -opaque "rgb($2)" \
+        -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+
+# The Windows processes of the game (the Wine processes running zova.exe).
+zw_game_pids() { pgrep -f 'zova\.exe' 2>/dev/null; }
+# zw_mapped FILE_NAME: whether a running copy of the game has that file mapped.
+zw_mapped() {
+    local p
+    for p in $(zw_game_pids); do grep -qi "/$1\$" "/proc/$p/maps" 2>/dev/null && return 0; done
+    return 1
+}
+
+# The player's %LOCALAPPDATA%, as a Linux path.
+zw_local_app_data() { winepath -u "$(wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')"; }
+
+# zw_help_menu MAIN LETTER: an item of "?", from the keyboard.
+zw_help_menu() {
+    rw_key "$1" alt+o
+    rw_wait 10 "the Options menu" zw_visible_popup
+    xdotool key Right "$2"
+}
+
+# zw_games HISTORY: the number of games in a history file, read by the
+# sqlite3 shell as another program would ("" when it cannot be read).
+zw_games() { sqlite3 -readonly "$1" 'SELECT count(*) FROM games' 2>/dev/null; }
+
+# zw_finish_game MAIN NAME: the thirteen turns, then NAME into the scores
+# window, which is closed.
+zw_finish_game() {
+    rw_play_game "$1"
+    local scores
+    scores=$(zw_wait_window '^SCORES$')
+    rw_activate "$scores"
+    xdotool type --delay 60 "$2"
+    xdotool key Return
+    sleep 0.3
+    xdotool key Return
+    rw_wait 15 "the scores window to close" rw_not zw_visible_window '^SCORES$'
+}
+
+# zw_statistics_drawn MAIN WHAT: opens "Statistiques", shows its "Contrats"
+# page and checks its bars by their colours: the player's yellow, the optimal
+# player's cyan; closes it.
+zw_statistics_drawn() {
+    local stats picture yellow cyan
+    zw_help_menu "$1" s
+    stats=$(zw_wait_window '^ZOVA - Statistiques$')
+    rw_activate "$stats"
+    xdotool key --clearmodifiers alt+o
+    cyan_shown() { [ "$(zw_pixels "$(zw_picture "$stats" "statistiques-$2")" 0,255,255)" -gt 200 ]; }
+    rw_wait 20 "the optimal player's bars drawn ($2)" cyan_shown "$stats" "$2"
+    picture=$(zw_picture "$stats" "statistiques-$2")
+    yellow=$(zw_pixels "$picture" 255,255,0)
+    cyan=$(zw_pixels "$picture" 0,255,255)
+    rw_log "$2: Contrats page with $yellow yellow and $cyan cyan pixels"
+    [ "$yellow" -gt 200 ] || rw_fail "$2: the player's bars are not drawn ($yellow yellow pixels)"
+    rw_key "$stats" alt+F4
+    rw_wait 15 "Statistiques closed" rw_not zw_visible_window '^ZOVA - Statistiques$'
+}

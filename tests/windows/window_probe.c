@@ -4,7 +4,8 @@
    (GetWindowLongPtr) and its title: "0x96ce0000 0x00000100 ZOVA v1.1";
        window_probe.exe controls TITLE
    prints, for each visible control of the top-level window of that title, its
-   class, its check state (1 ticked, 0 not, - no check box) and its text.
+   class, its check state (1 ticked, 0 not, - neither a check box nor a radio
+   button) and its text.
    Texts are UTF-8. */
 #define UNICODE
 #include <stdio.h>
@@ -48,7 +49,8 @@ static BOOL CALLBACK print_control(HWND control, LPARAM unused)
         length = 0;
     const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK;
     const int check_box = _wcsicmp(class_name, L"Button") == 0
-                          && (style == BS_CHECKBOX || style == BS_AUTOCHECKBOX);
+                          && (style == BS_CHECKBOX || style == BS_AUTOCHECKBOX || style == BS_RADIOBUTTON
+                              || style == BS_AUTORADIOBUTTON);
     DWORD_PTR state = 0;
     if (check_box)
         SendMessageTimeoutW(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
