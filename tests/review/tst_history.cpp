@@ -183,6 +183,7 @@ void HistoryTest::schemaAsDocumented()
     for (const char *contract : {"un", "deux", "trois", "quatre", "cinq", "six", "carre", "full", "petite_suite",
                                  "grande_suite", "zova", "chance", "triple"})
         documented << QLatin1String(contract) << QLatin1String(contract) + QStringLiteral("_zeros");
+    documented << QStringLiteral("costed"); // games reviewed, whose cost is summed
     QCOMPARE(columns, documented);
     QVERIFY(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name")));
     QStringList triggers;
@@ -891,7 +892,7 @@ void HistoryTest::totalsKeptWhileOurs()
     QVERIFY(history.read(f, &message));
     history.close();
     QVERIFY(r.score != 3);
-    QStringList none(8 + 2 * ContractCount - 1, QStringLiteral("0"));
+    QStringList none(9 + 2 * ContractCount - 1, QStringLiteral("0"));
     QVERIFY(RunOn(path, {QStringLiteral("INSERT INTO games_totals VALUES (3, %1)").arg(none.join(QLatin1Char(',')))}));
     for (int i = 0; i < 2; ++i) {
         QVERIFY(history.read(f, &message));
