@@ -647,6 +647,7 @@ bool History::openNow(QString *message, const QString &failedText)
     if (m_open)
         return true;
     message->clear();
+    m_held = false;
     const QFileInfo file(m_path);
     const QString folder = file.absolutePath();
     const QString cannot = QStringLiteral("L'historique des parties ne peut pas être enregistré dans %1 (%2) : "

@@ -3,7 +3,9 @@
 // "Statistiques" shows it and keeps the keys of the other secondary windows;
 // a data folder that cannot hold the history, a pipe beside it or a full
 // disk leave the game playable and the top-5 row saved, with one message;
-// scores edited by hand into the file size nothing.
+// scores edited by hand into the file size nothing; a game ended before the
+// optimal-play table is there is kept at once, its figures following; one
+// ended while Statistiques makes the totals of a long history is kept too.
 
 #include "SmallDisk.h"
 #include "BoardCase.h"
@@ -14,6 +16,7 @@
 #include "main/HistoryLink.h"
 #include "main/StrategyTable.h"
 #include "main/Unit1.h"
+#include "engine/Review.h"
 #include "platform/desktop/BossKey.h"
 #include "review/HistoryModule.h"
 #include "scores/ScoreTable.h"
@@ -88,6 +91,16 @@ int GamesIn(const QString &path)
     return shell.waitForFinished(30000) ? shell.readAllStandardOutput().trimmed().toInt() : -1;
 }
 
+// One number the sqlite3 shell reads from the file; -1 when it cannot.
+qint64 Number(const QString &path, const QString &sql)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {path, sql});
+    bool ok = false;
+    const qint64 n = shell.waitForFinished(30000) ? shell.readAllStandardOutput().trimmed().toLongLong(&ok) : -1;
+    return ok && shell.exitCode() == 0 ? n : -1;
+}
+
 // A whole game whose score is saved under `name`, the scores window then closed.
 void EndOneGameNamed(unsigned seed, const QString &name)
 {
@@ -154,6 +167,8 @@ private slots:
     void pipeBesideTheHistoryKeepsTheScore();
     void fullDiskKeepsTheScore();
     void scoresNoGameCanMake();
+    void gameKeptBeforeTheTable();
+    void gameEndingWhileTotalsAreMade();
 };
 
 void StatisticsTest::finishedGamesGoIntoTheHistory()
@@ -167,6 +182,7 @@ void StatisticsTest::finishedGamesGoIntoTheHistory()
     EndOneGame(11);
     QTRY_VERIFY_WITH_TIMEOUT(Maps().contains(QStringLiteral("libQt6Sql")), 60000);
     const int first = Form1->game().state().total;
+    TableReady(); // the first game's review added: both games have their figures
     EndOneGame(12);
     const int second = Form1->game().state().total;
 
@@ -334,6 +350,105 @@ void StatisticsTest::scoresNoGameCanMake()
     QCOMPARE(spread, QStringLiteral("de 120 à 129 : 1 ; de 240 à 249 : 1"));
     window->close();
     QVERIFY(QFile::remove(HistoryPath()));
+}
+
+// A game ends before the optimal-play table is there (a first run, a cache
+// cleared): it is in the file at once, so that a program ended then loses
+// nothing; its review's figures follow the table. Run on its own
+// (review_history_kept_at_once): the table must not be there yet.
+void StatisticsTest::gameKeptBeforeTheTable()
+{
+    if (!qEnvironmentVariableIsEmpty("ZOVA_BAD_DATA_FOLDER"))
+        QSKIP("run with a data folder that works");
+    if (StrategyTable::instance()->table())
+        QSKIP("the optimal-play table is there already: run on its own (review_history_kept_at_once)");
+    QFile::remove(HistoryPath());
+    Form1->New1Click();
+    PlayWholeGame(Form1, 21);
+    const GameRecord record = Form1->game().record();
+    QVERIFY(record.finished);
+    // As the scores window's end does, with no event in between.
+    KeepInHistory(record);
+    QVERIFY(!StrategyTable::instance()->table());
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games")), 1);
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT score FROM games")), qint64(record.score));
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games WHERE expected_cost IS NULL")), 1);
+
+    // Statistiques reads it as a game still without its review.
+    QAction *item = Form1->findChild<QAction *>(QStringLiteral("Statistiques1"));
+    QVERIFY(item);
+    item->trigger();
+    QDialog *window = Statistics();
+    QVERIFY(window);
+    auto *summary = window->findChild<QLabel *>(QStringLiteral("Label1"));
+    QTRY_VERIFY(window->property("filled").toBool());
+    if (!StrategyTable::instance()->table()) {
+        QVERIFY2(summary->text().startsWith(QStringLiteral("Parties jouées : 1\n")), qPrintable(summary->text()));
+        QVERIFY2(summary->text().contains(QStringLiteral("1 partie n'a pas encore de bilan")), qPrintable(summary->text()));
+        QVERIFY2(summary->text().contains(QStringLiteral("Coût moyen par partie : pas encore calculé")),
+                 qPrintable(summary->text()));
+    }
+    window->close();
+
+    // The table there: the same game, now with its figures.
+    TableReady();
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games")), 1);
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games WHERE expected_cost IS NULL")), 0);
+    const GameReview review = ReviewGame(record, *StrategyTable::instance()->table());
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM decisions")), qint64(review.decisions.size()));
+    item->trigger();
+    QTRY_VERIFY(window->isVisible() && window->property("filled").toBool());
+    QVERIFY2(!summary->text().contains(QStringLiteral("pas encore")), qPrintable(summary->text()));
+    window->close();
+    QVERIFY(HistoryMessages().isEmpty());
+}
+
+// A game that ends while Statistiques makes the totals of a long history
+// of before (they take seconds; the file's write lock is theirs meanwhile)
+// waits in memory and is written once the file is free, without a word.
+void StatisticsTest::gameEndingWhileTotalsAreMade()
+{
+    if (!qEnvironmentVariableIsEmpty("ZOVA_BAD_DATA_FOLDER"))
+        QSKIP("run with a data folder that works");
+    TableReady();
+    // A history of two million games, as an earlier version left it: no totals yet.
+    constexpr qint64 Games = 2'000'000;
+    QVERIFY(MakeHistory(HistoryPath(), {}, true));
+    QCOMPARE(Number(HistoryPath(),
+                    QStringLiteral("ALTER TABLE games ADD COLUMN seed TEXT; ALTER TABLE games ADD COLUMN mode TEXT; "
+                                   "ALTER TABLE games ADD COLUMN advised INTEGER; "
+                                   "ALTER TABLE games ADD COLUMN optimal_score INTEGER; "
+                                   "ALTER TABLE games ADD COLUMN un INTEGER; ALTER TABLE games ADD COLUMN deux INTEGER; "
+                                   "ALTER TABLE games ADD COLUMN trois INTEGER; ALTER TABLE games ADD COLUMN quatre INTEGER; "
+                                   "ALTER TABLE games ADD COLUMN cinq INTEGER; ALTER TABLE games ADD COLUMN six INTEGER; "
+                                   "ALTER TABLE games ADD COLUMN carre INTEGER; ALTER TABLE games ADD COLUMN full INTEGER; "
+                                   "ALTER TABLE games ADD COLUMN petite_suite INTEGER; "
+                                   "ALTER TABLE games ADD COLUMN grande_suite INTEGER; ALTER TABLE games ADD COLUMN zova INTEGER; "
+                                   "ALTER TABLE games ADD COLUMN chance INTEGER; ALTER TABLE games ADD COLUMN triple INTEGER; "
+                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                   "INSERT INTO games(finished_at, score, bonus, expected_cost, mode, advised, optimal_score, "
+                                   "un, deux, trois, quatre, cinq, six, carre, full, petite_suite, grande_suite, zova, "
+                                   "chance, triple) SELECT '2026-12-16T12:00:05Z', 100 + i % 200, 0, (i % 70) / 10.0, "
+                                   "'ordinaire', 0, 150 + i % 150, i % 6, 2 * (i % 6), 3, 4, 5, 6, 0, 25, 30, 40, 0, 20, 0 "
+                                   "FROM n; SELECT count(*) FROM games")
+                        .arg(Games)),
+             Games);
+
+    QAction *item = Form1->findChild<QAction *>(QStringLiteral("Statistiques1"));
+    QVERIFY(item);
+    item->trigger();
+    QDialog *window = Statistics();
+    QVERIFY(window);
+    QVERIFY(!window->property("filled").toBool());
+    EndOneGame(31);
+    const int score = Form1->game().state().total;
+    if (window->property("filled").toBool())
+        QFAIL("the totals were made before the game ended: the case is not shown");
+    QTRY_VERIFY_WITH_TIMEOUT(window->property("filled").toBool(), 300000);
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games")), Games + 1);
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT score FROM games ORDER BY id DESC LIMIT 1")), qint64(score));
+    QVERIFY(HistoryMessages().isEmpty());
+    window->close();
 }
 
 ZOVA_TEST_MAIN(StatisticsTest)
