@@ -137,6 +137,7 @@ private slots:
     void totalsFollowEveryWriter();
     void totalsKeptWhileOurs();
     void totalsThatCannotBeMadeAreSummedAtOnce();
+    void reviewAddedLater();
 
 private:
     Strategy m_strategy;
@@ -932,6 +933,65 @@ void HistoryTest::totalsThatCannotBeMadeAreSummedAtOnce()
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("holder"));
     QCOMPARE(Count(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'games_totals%'")), 0);
+}
+
+// A game kept before the optimal-play table was there, its review added
+// later: the file and the figures end as if it had been written reviewed;
+// until then it counts everywhere but in the costs and the optimal
+// player's. A review for a game removed meanwhile (by hand) adds nothing.
+void HistoryTest::reviewAddedLater()
+{
+    QTemporaryDir dir;
+    const QString later = dir.filePath(QStringLiteral("later.sqlite")), atOnce = dir.filePath(QStringLiteral("at-once.sqlite"));
+    QString message;
+    const GameRecord first = SeededGame(12), second = SeededGame(13);
+    const GameReview firstReview = ReviewGame(first, m_strategy), secondReview = ReviewGame(second, m_strategy);
+    const QDateTime at = QDateTime::fromString(QStringLiteral("2027-01-02T10:00:00Z"), Qt::ISODate);
+    {
+        History history(atOnce);
+        QVERIFY(history.addGame(first, firstReview, at, &message));
+        QVERIFY(history.addGame(second, secondReview, at, &message));
+    }
+    History history(later);
+    QVERIFY(history.addGame(first, firstReview, at, &message));
+    HistoryFigures f;
+    QVERIFY(history.read(f, &message)); // the totals there before
+    qint64 row = 0;
+    QVERIFY2(history.addUnreviewedGame(second, at, &message, &row), qPrintable(message));
+    QVERIFY(row > 0);
+    QVERIFY(history.read(f, &message));
+    QCOMPARE(f.games, 2);
+    QCOMPARE(f.unreviewed, 1);
+    QCOMPARE(f.splitGames, 1);
+    QCOMPARE(f.meanCost, firstReview.totalCost);
+    QCOMPARE(int(f.recentCosts.size()), 1);
+    QCOMPARE(f.scoreCounts[second.score], second.score == first.score ? 2 : 1);
+    QCOMPARE(Count(later, QStringLiteral("SELECT count(*) FROM decisions WHERE game_id = %1").arg(row)), 0);
+
+    QVERIFY2(history.addReview(row, secondReview, &message), qPrintable(message));
+    HistoryFigures reviewed, expected;
+    QVERIFY(history.read(reviewed, &message));
+    History reference(atOnce);
+    QVERIFY(reference.read(expected, &message));
+    CompareFigures(reviewed, expected);
+    QCOMPARE(reviewed.unreviewed, 0);
+    QCOMPARE(Count(later, QStringLiteral("SELECT count(*) FROM decisions WHERE game_id = %1").arg(row)),
+             int(secondReview.decisions.size()));
+    // The totals the triggers kept are those made afresh from the games.
+    history.close(); // its log into the file, which is copied
+    CompareFigures(reviewed, Afresh(later));
+    // Once only: a second review of the same game changes nothing.
+    QVERIFY(history.addReview(row, secondReview, &message));
+    QCOMPARE(Count(later, QStringLiteral("SELECT count(*) FROM decisions")),
+             int(firstReview.decisions.size() + secondReview.decisions.size()));
+
+    // A game removed by hand before its review came.
+    QVERIFY(history.addUnreviewedGame(second, at, &message, &row));
+    history.close();
+    QVERIFY(RunOn(later, {QStringLiteral("DELETE FROM games WHERE id = %1").arg(row)}));
+    QVERIFY(history.addReview(row, secondReview, &message));
+    QCOMPARE(Count(later, QStringLiteral("SELECT count(*) FROM games")), 2);
+    QCOMPARE(Count(later, QStringLiteral("SELECT count(*) FROM decisions WHERE game_id = %1").arg(row)), 0);
 }
 
 ZOVA_TEST_MAIN(HistoryTest)
