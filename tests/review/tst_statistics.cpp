@@ -169,6 +169,7 @@ private slots:
     void scoresNoGameCanMake();
     void gameKeptBeforeTheTable();
     void gameEndingWhileTotalsAreMade();
+    void gameWaitsForAnotherWriter();
 };
 
 void StatisticsTest::finishedGamesGoIntoTheHistory()
@@ -449,6 +450,34 @@ void StatisticsTest::gameEndingWhileTotalsAreMade()
     QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT score FROM games ORDER BY id DESC LIMIT 1")), qint64(score));
     QVERIFY(HistoryMessages().isEmpty());
     window->close();
+}
+
+// Another program writing the file when a game ends (the sqlite3 shell in
+// a transaction): the game waits in memory, without a word, and is written
+// at the next chance once the file is free, at the end of the program here.
+void StatisticsTest::gameWaitsForAnotherWriter()
+{
+    if (!qEnvironmentVariableIsEmpty("ZOVA_BAD_DATA_FOLDER"))
+        QSKIP("run with a data folder that works");
+    TableReady();
+    QVERIFY(MakeHistory(HistoryPath(), {QStringLiteral("200")}, true));
+    QProcess shell; // the write lock, held by a transaction of the shell
+    shell.start(QStringLiteral("sqlite3"), {HistoryPath()});
+    shell.write("BEGIN IMMEDIATE;\n");
+    // Held once another writer is refused (the shell waits for no one).
+    QTRY_COMPARE_WITH_TIMEOUT(Number(HistoryPath(), QStringLiteral("BEGIN IMMEDIATE; ROLLBACK; SELECT 1")), qint64(-1),
+                              30000);
+    EndOneGame(41);
+    QVERIFY(HistoryMessages().isEmpty());
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games")), 1);
+    shell.write("ROLLBACK;\n.quit\n");
+    shell.closeWriteChannel();
+    QVERIFY(shell.waitForFinished(30000));
+    const int score = Form1->game().state().total;
+    DestroyForms(); // the end of the program
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games")), 2);
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT score FROM games ORDER BY id DESC LIMIT 1")), qint64(score));
+    ShowBoard(); // for cleanup()
 }
 
 ZOVA_TEST_MAIN(StatisticsTest)
