@@ -260,6 +260,8 @@ void Shutdown(QString *message)
     message->clear();
     StopReading();
     Write(message, true);
+    // What waits now is kept without its review's figures: nothing later adds them.
+    Games().clear();
     delete Window();
     Store().reset();
 }
