@@ -118,6 +118,9 @@ void KeepInHistory(const GameRecord &record)
         const GameReview review = ReviewGame(record, *t);
         module->keepGame(record, &review, &message);
         Tell(message);
+        // And the games an earlier run kept before it had the table.
+        module->addReviews(*t, &message);
+        Tell(message);
         return;
     }
     // The game is kept at once, its review's figures once the table is

@@ -1,9 +1,13 @@
 #include "review/history/History.h"
 
 #include "engine/Duplicate.h"
+#include "engine/Game.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace zova {
 namespace {
@@ -27,6 +32,8 @@ const char *const AddedGamesColumns[][2] = {
     {"un", "INTEGER"}, {"deux", "INTEGER"}, {"trois", "INTEGER"}, {"quatre", "INTEGER"}, {"cinq", "INTEGER"},
     {"six", "INTEGER"}, {"carre", "INTEGER"}, {"full", "INTEGER"}, {"petite_suite", "INTEGER"},
     {"grande_suite", "INTEGER"}, {"zova", "INTEGER"}, {"chance", "INTEGER"}, {"triple", "INTEGER"},
+    // A game kept before it could be reviewed: its record, until its review is added.
+    {"record", "TEXT"},
 };
 // The column of contract `id` (1..13) among them.
 const char *ContractColumn(int id) { return AddedGamesColumns[3 + id][0]; }
@@ -59,6 +66,108 @@ const char *ModeText(GameKind kind)
     case GameKind::Ordinary: break;
     }
     return "ordinaire";
+}
+
+// A game's record as kept for its review to come: the dice of each throw,
+// the dice held and the stop, the contract; the rest follows from them.
+QString RecordText(const GameRecord &record)
+{
+    const auto dice = [](const Dice &d) {
+        QString text;
+        for (int v : d)
+            text += QChar(u'0' + v);
+        return text;
+    };
+    QJsonArray turns;
+    for (const TurnRecord &t : record.turns) {
+        QJsonArray throws, holds;
+        for (const Dice &d : t.throws)
+            throws << dice(d);
+        for (const auto &h : t.holds) {
+            QString text;
+            for (bool held : h)
+                text += QLatin1Char(held ? '1' : '0');
+            holds << text;
+        }
+        turns << QJsonObject{{"throws", throws}, {"holds", holds}, {"stopped", t.stopped}, {"contract", t.contract}};
+    }
+    const QJsonObject o{{"seed", QString::number(record.seed)}, {"kind", int(record.kind)}, {"seeded", record.seeded},
+                        {"advised", record.advised}, {"turns", turns}};
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// The record back, played again by the game's own rules on its dice: a
+// text that is not a whole game the rules allow (edited by hand) gives none.
+std::optional<GameRecord> RecordFromText(const QString &text)
+{
+    const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonArray turns = o.value(QLatin1String("turns")).toArray();
+    if (turns.size() != ContractCount)
+        return std::nullopt;
+    std::vector<Dice> feed;
+    const auto dice = [](const QJsonValue &v, Dice *d) {
+        const QString t = v.toString();
+        if (t.size() != 5)
+            return false;
+        for (int i = 0; i < 5; ++i) {
+            (*d)[i] = t[i].unicode() - u'0';
+            if ((*d)[i] < 1 || (*d)[i] > 6)
+                return false;
+        }
+        return true;
+    };
+    size_t next = 0;
+    int die = 0;
+    Game game([&] {
+        // Five values a throw, die i taking the i-th.
+        const int v = next < feed.size() ? feed[next][die] : 1;
+        if (++die == 5) {
+            die = 0;
+            ++next;
+        }
+        return v;
+    });
+    game.NewGame();
+    for (const QJsonValue &value : turns) {
+        const QJsonObject t = value.toObject();
+        const QJsonArray throws = t.value(QLatin1String("throws")).toArray();
+        const QJsonArray holds = t.value(QLatin1String("holds")).toArray();
+        if (throws.isEmpty() || throws.size() > 3 || holds.size() != throws.size() - 1)
+            return std::nullopt;
+        for (int k = 0; k < throws.size(); ++k) {
+            Dice d{};
+            if (!dice(throws[k], &d))
+                return std::nullopt;
+            feed.push_back(d);
+            if (k > 0) {
+                const QString h = holds[k - 1].toString();
+                if (h.size() != 5)
+                    return std::nullopt;
+                for (int i = 0; i < 5; ++i)
+                    if (game.state().held[i] != (h[i] == QLatin1Char('1')))
+                        game.ToggleHold(i + 1);
+            }
+            game.ThrowDice();
+        }
+        if (t.value(QLatin1String("stopped")).toBool())
+            game.StopThrowing();
+        game.ChooseContract(t.value(QLatin1String("contract")).toInt());
+    }
+    GameRecord record = game.record();
+    if (!record.finished)
+        return std::nullopt;
+    bool seedRead = false;
+    record.seed = o.value(QLatin1String("seed")).toString().toULongLong(&seedRead);
+    const int kind = o.value(QLatin1String("kind")).toInt(-1);
+    if (!seedRead || kind < 0 || kind > int(GameKind::Replayed))
+        return std::nullopt;
+    record.kind = GameKind(kind);
+    record.seeded = o.value(QLatin1String("seeded")).toBool();
+    record.advised = o.value(QLatin1String("advised")).toBool();
+    // The same game only if every throw, hold and choice was taken as written.
+    if (RecordText(record) != QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)))
+        return std::nullopt;
+    return record;
 }
 
 // The slope of `values` against their order (least squares), per step.
@@ -763,6 +872,7 @@ bool History::addGameNow(const GameRecord &record, const GameReview *review, con
             points[t.contract] = t.points;
     for (int id = 1; id <= ContractCount; ++id)
         game.addBindValue(points[id]);
+    game.addBindValue(review ? QVariant(QMetaType(QMetaType::QString)) : QVariant(RecordText(record)));
     bool ok = game.exec();
     QSqlError error = game.lastError();
     const qlonglong id = game.lastInsertId().toLongLong();
@@ -808,6 +918,25 @@ bool History::addDecisions(qint64 id, const GameReview &review, QSqlError *error
     return ok;
 }
 
+std::vector<std::pair<qint64, GameRecord>> History::unreviewedGames(QString *message)
+{
+    std::vector<std::pair<qint64, GameRecord>> games;
+    const QString failedText = QStringLiteral("L'historique des parties (%1) n'a pas pu être lu : %2");
+    if (!m_open && !open(message, failedText)) {
+        settle();
+        return games;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("SELECT id, record FROM games WHERE typeof(record) = 'text' AND expected_cost IS NULL "
+                              "ORDER BY id LIMIT 1000"))) {
+        while (q.next())
+            if (std::optional<GameRecord> record = RecordFromText(q.value(1).toString()))
+                games.emplace_back(q.value(0).toLongLong(), std::move(*record));
+    }
+    return games;
+}
+
 bool History::addReviewNow(qint64 row, const GameReview &review, QString *message)
 {
     const QString failedText = QStringLiteral("Le bilan de la partie n'a pas pu être ajouté à l'historique (%1) : %2");
@@ -824,7 +953,7 @@ bool History::addReviewNow(qint64 row, const GameReview &review, QString *messag
     // Only the game as it was kept: one removed or reviewed since (by hand,
     // by another copy) is left as it is.
     QSqlQuery game(db);
-    game.prepare(QStringLiteral("UPDATE games SET expected_cost = ?, optimal_score = ? WHERE id = ? "
+    game.prepare(QStringLiteral("UPDATE games SET expected_cost = ?, optimal_score = ?, record = NULL WHERE id = ? "
                                 "AND expected_cost IS NULL AND NOT EXISTS (SELECT 1 FROM decisions WHERE game_id = ?)"));
     game.addBindValue(review.totalCost);
     game.addBindValue(review.optimalOnSameDice >= 0 ? QVariant(review.optimalOnSameDice) : QVariant(QMetaType(QMetaType::Int)));

@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace zova {
@@ -75,6 +76,9 @@ public:
     // the optimal player's.
     bool addUnreviewedGame(const GameRecord &record, const QDateTime &finishedAt, QString *message, qint64 *row);
     bool addReview(qint64 row, const GameReview &review, QString *message);
+    // Games kept without their review by an earlier run, their records
+    // played again by the rules (one edited past them is left out).
+    std::vector<std::pair<qint64, GameRecord>> unreviewedGames(QString *message);
     // Whether the last write failed because another connection held the
     // file (a reading making the totals, the sqlite3 shell): worth trying again.
     bool wasHeld() const { return m_held; }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -152,6 +153,16 @@ void AddReviews(const Strategy &table, QString *message)
     for (Waiting &game : Games())
         if (!game.review)
             game.review = ReviewGame(game.record, table);
+    // Once a run, those an earlier run kept without them (it ended before
+    // the table was there), whose records are in the file.
+    static bool earlier = false;
+    if (!earlier && !BeingRead() && Opened(message)) {
+        earlier = true;
+        QString why;
+        for (const auto &[row, record] : Store()->unreviewedGames(&why))
+            if (std::none_of(Games().begin(), Games().end(), [row = row](const Waiting &w) { return w.row == row; }))
+                Games().push_back({record, QDateTime(), ReviewGame(record, table), row});
+    }
     Write(message, false);
 }
 

@@ -138,6 +138,8 @@ private slots:
     void totalsKeptWhileOurs();
     void totalsThatCannotBeMadeAreSummedAtOnce();
     void reviewAddedLater();
+    void recordsKeptForALaterRun_data();
+    void recordsKeptForALaterRun();
 
 private:
     Strategy m_strategy;
@@ -173,7 +175,7 @@ void HistoryTest::schemaAsDocumented()
                        "bonus INTEGER, expected_cost REAL, seed TEXT, mode TEXT, advised INTEGER, optimal_score INTEGER, "
                        "un INTEGER, deux INTEGER, trois INTEGER, quatre INTEGER, cinq INTEGER, six INTEGER, "
                        "carre INTEGER, full INTEGER, petite_suite INTEGER, grande_suite INTEGER, zova INTEGER, "
-                       "chance INTEGER, triple INTEGER)"),
+                       "chance INTEGER, triple INTEGER, record TEXT)"),
     }));
     // The totals Statistiques reads, and the three triggers that keep them.
     QVERIFY(q.exec(QStringLiteral("SELECT name FROM pragma_table_info('games_totals')")));
@@ -992,6 +994,77 @@ void HistoryTest::reviewAddedLater()
     QVERIFY(history.addReview(row, secondReview, &message));
     QCOMPARE(Count(later, QStringLiteral("SELECT count(*) FROM games")), 2);
     QCOMPARE(Count(later, QStringLiteral("SELECT count(*) FROM decisions WHERE game_id = %1").arg(row)), 0);
+}
+
+// A game kept without its review keeps its record in the file, so that a
+// later run (this one ended before the table was there) reviews it: read
+// back, it is the same game, and its review the same. A record edited past
+// what the rules allow is left out; a game reviewed loses its record.
+void HistoryTest::recordsKeptForALaterRun_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("readBack");
+    QTest::newRow("as written") << QString() << true;
+    QTest::newRow("not a record") << QStringLiteral("UPDATE games SET record = 'abc'") << false;
+    QTest::newRow("a throw of six dice") << QStringLiteral("UPDATE games SET record = replace(record, '\"throws\":[\"', "
+                                                           "'\"throws\":[\"6') ") << false;
+    QTest::newRow("a die of 7")
+        << QStringLiteral("UPDATE games SET record = json_set(record, '$.turns[0].throws[0]', '71111')") << false;
+    QTest::newRow("a contract twice")
+        << QStringLiteral("UPDATE games SET record = replace(record, '\"contract\":1,', '\"contract\":2,')") << false;
+    QTest::newRow("twelve turns") << QStringLiteral("UPDATE games SET record = json_remove(record, '$.turns[12]')")
+                                  << false;
+    QTest::newRow("a number for the dice")
+        << QStringLiteral("UPDATE games SET record = json_set(record, '$.turns[0].throws[0]', 12345)") << false;
+}
+
+void HistoryTest::recordsKeptForALaterRun()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, readBack);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("historique.sqlite"));
+    GameRecord record = SeededGame(14);
+    record.kind = GameKind::OfTheDay;
+    record.advised = true;
+    QVERIFY(record.finished);
+    QString message;
+    qint64 row = 0;
+    {
+        History history(path);
+        QVERIFY(history.addUnreviewedGame(record, QDateTime::currentDateTimeUtc(), &message, &row));
+    }
+    if (!edit.isEmpty())
+        QVERIFY(RunOn(path, {edit}));
+    History history(path);
+    const auto games = history.unreviewedGames(&message);
+    QCOMPARE(int(games.size()), readBack ? 1 : 0);
+    if (!readBack)
+        return;
+    QCOMPARE(games[0].first, row);
+    const GameRecord &back = games[0].second;
+    QCOMPARE(back.score, record.score);
+    QCOMPARE(back.bonus, record.bonus);
+    QCOMPARE(back.seed, record.seed);
+    QCOMPARE(int(back.kind), int(record.kind));
+    QCOMPARE(back.seeded, record.seeded);
+    QCOMPARE(back.advised, record.advised);
+    QCOMPARE(int(back.turns.size()), int(record.turns.size()));
+    for (size_t i = 0; i < back.turns.size(); ++i) {
+        const TurnRecord &a = back.turns[i], &b = record.turns[i];
+        QVERIFY(a.throws == b.throws && a.holds == b.holds && a.stopped == b.stopped);
+        QCOMPARE(a.contract, b.contract);
+        QCOMPARE(a.points, b.points);
+        QCOMPARE(a.totalBefore, b.totalBefore);
+        QCOMPARE(a.upperBefore, b.upperBefore);
+        QCOMPARE(a.filledBefore, b.filledBefore);
+    }
+    const GameReview review = ReviewGame(back, m_strategy), expected = ReviewGame(record, m_strategy);
+    QCOMPARE(review.totalCost, expected.totalCost);
+    QCOMPARE(review.optimalOnSameDice, expected.optimalOnSameDice);
+    QVERIFY(history.addReview(row, review, &message));
+    QVERIFY(history.unreviewedGames(&message).empty());
+    QCOMPARE(Count(path, QStringLiteral("SELECT count(*) FROM games WHERE record IS NULL")), 1);
 }
 
 ZOVA_TEST_MAIN(HistoryTest)
