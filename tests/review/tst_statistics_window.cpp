@@ -22,6 +22,8 @@
 #include <QTableWidget>
 #include <QValueAxis>
 
+#include <sys/resource.h>
+
 using namespace zova;
 
 Q_DECLARE_METATYPE(zova::HistoryFigures)
@@ -358,25 +360,21 @@ void StatisticsWindowTest::figuresWithinTheRules()
         History reference(untouched);
         QVERIFY2(reference.read(expected, &message), qPrintable(message));
     }
-    QCOMPARE(f.games, Games);
-    QCOMPARE(f.unreviewed, unreviewed);
-    QCOMPARE(f.scoreCounts, expected.scoreCounts);
-    QCOMPARE(f.meanCost, expected.meanCost);
-    QCOMPARE(f.recentCosts, expected.recentCosts);
-    QCOMPARE(f.splitGames, expected.splitGames);
-    QCOMPARE(f.meanOptimal, expected.meanOptimal);
-    QCOMPARE(f.meanSkill, expected.meanSkill);
-    for (int id = 1; id <= ContractCount; ++id) {
-        QCOMPARE(f.contractMean[id], expected.contractMean[id]);
-        QCOMPARE(f.zeroCount[id], expected.zeroCount[id]);
-        QVERIFY(f.contractMean[id] >= 0 && f.contractMean[id] <= HighestPoints(id));
-    }
-
+    // Built and drawn under a cap on memory: a plot sized by the file's
+    // figures would end this process (std::bad_alloc) rather than the machine's.
+    rlimit before{};
+    QCOMPARE(::getrlimit(RLIMIT_AS, &before), 0);
+    rlimit capped = before;
+    capped.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t(4) << 30);
+    QCOMPARE(::setrlimit(RLIMIT_AS, &capped), 0);
     window->setFigures(f, message);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const bool exposed = QTest::qWaitForWindowExposed(window.get());
     window->PageControl1->setCurrentIndex(2);
-    QCoreApplication::processEvents();
+    window->grab();
+    QCOMPARE(::setrlimit(RLIMIT_AS, &before), 0);
+    QVERIFY(exposed);
+
     int most = 0;
     for (int id = 1; id <= ContractCount; ++id)
         most = std::max(most, HighestPoints(id));
@@ -390,6 +388,21 @@ void StatisticsWindowTest::figuresWithinTheRules()
     const QString text = window->Label1->text();
     QVERIFY2(text.contains(QStringLiteral("Parties jouées : %1").arg(Games)), qPrintable(text));
     QCOMPARE(text.contains(QStringLiteral("pas encore de bilan")), unreviewed > 0);
+
+    // The figures: those of the games as the rules read them.
+    QCOMPARE(f.games, Games);
+    QCOMPARE(f.unreviewed, unreviewed);
+    QCOMPARE(f.scoreCounts, expected.scoreCounts);
+    QCOMPARE(f.meanCost, expected.meanCost);
+    QCOMPARE(f.recentCosts, expected.recentCosts);
+    QCOMPARE(f.splitGames, expected.splitGames);
+    QCOMPARE(f.meanOptimal, expected.meanOptimal);
+    QCOMPARE(f.meanSkill, expected.meanSkill);
+    for (int id = 1; id <= ContractCount; ++id) {
+        QCOMPARE(f.contractMean[id], expected.contractMean[id]);
+        QCOMPARE(f.zeroCount[id], expected.zeroCount[id]);
+        QVERIFY(f.contractMean[id] >= 0 && f.contractMean[id] <= HighestPoints(id));
+    }
 }
 
 ZOVA_TEST_MAIN(StatisticsWindowTest)
