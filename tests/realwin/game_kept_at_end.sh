@@ -17,6 +17,8 @@ chmod +x "$ZOVA_BIN"
 
 one_ending() { # one_ending quitter|tray|alt-f4|sigterm
     local way=$1 pid main scores history table score games
+    # A cache of its own, empty: the table is built from nothing.
+    export XDG_CACHE_HOME=$RW_WORK/$way/cache
     rw_start "$way"
     pid=$RW_PID
     main=$(rw_wait_window "$pid" '^ZOVA v1\.1$')
@@ -33,7 +35,7 @@ one_ending() { # one_ending quitter|tray|alt-f4|sigterm
     rw_wait 10 "$way: the scores window to close" rw_not rw_viewable "$scores"
     # The table is asked for as the scores window closes: ended at once, the
     # program ends while it is being built. Its file in the cache tells.
-    table=$RW_WORK/$way/cache/GASPERINDO/ZOVA/strategy.bin
+    table=$XDG_CACHE_HOME/GASPERINDO/ZOVA/strategy.bin
     [ -e "$table" ] && rw_log "$way: the table was there before the end (the case is not shown)"
     case $way in
     quitter)
