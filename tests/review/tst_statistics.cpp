@@ -355,7 +355,8 @@ void StatisticsTest::scoresNoGameCanMake()
 
 // A game ends before the optimal-play table is there (a first run, a cache
 // cleared): it is in the file at once, so that a program ended then loses
-// nothing; its review's figures follow the table. Run on its own
+// nothing; its review's figures follow the table, in this run or, from the
+// record kept with it, in the next. Run on its own
 // (review_history_kept_at_once): the table must not be there yet.
 void StatisticsTest::gameKeptBeforeTheTable()
 {
@@ -364,18 +365,35 @@ void StatisticsTest::gameKeptBeforeTheTable()
     if (StrategyTable::instance()->table())
         QSKIP("the optimal-play table is there already: run on its own (review_history_kept_at_once)");
     QFile::remove(HistoryPath());
-    Form1->New1Click();
-    PlayWholeGame(Form1, 21);
-    const GameRecord record = Form1->game().record();
-    QVERIFY(record.finished);
-    // As the scores window's end does, with no event in between.
-    KeepInHistory(record);
+    // The scores window closed: the game goes to the history then, the
+    // table asked for at that moment; the file is read with no event between.
+    const auto endGame = [](unsigned seed) {
+        Form1->New1Click();
+        PlayWholeGame(Form1, seed);
+        const GameRecord record = Form1->game().record();
+        if (QTest::qWaitFor([] { return Form2 && Form2->isVisible(); }, 5000))
+            Form2->close();
+        return record;
+    };
+    const GameRecord earlier = endGame(21);
+    QVERIFY(earlier.finished);
     QVERIFY(!StrategyTable::instance()->table());
     QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games")), 1);
-    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT score FROM games")), qint64(record.score));
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT score FROM games")), qint64(earlier.score));
     QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games WHERE expected_cost IS NULL")), 1);
+    // That run ends before the table is there: the game stays, with its record.
+    QString message;
+    LoadedHistoryModule()->shutdown(&message);
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games WHERE expected_cost IS NULL "
+                                                  "AND record IS NOT NULL")),
+             1);
 
-    // Statistiques reads it as a game still without its review.
+    // The next one: a game of its own, before the table too.
+    const GameRecord later = endGame(22);
+    QVERIFY(later.finished);
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games")), 2);
+    // Statistiques reads them as games still without their review.
     QAction *item = Form1->findChild<QAction *>(QStringLiteral("Statistiques1"));
     QVERIFY(item);
     item->trigger();
@@ -384,19 +402,28 @@ void StatisticsTest::gameKeptBeforeTheTable()
     auto *summary = window->findChild<QLabel *>(QStringLiteral("Label1"));
     QTRY_VERIFY(window->property("filled").toBool());
     if (!StrategyTable::instance()->table()) {
-        QVERIFY2(summary->text().startsWith(QStringLiteral("Parties jouées : 1\n")), qPrintable(summary->text()));
-        QVERIFY2(summary->text().contains(QStringLiteral("1 partie n'a pas encore de bilan")), qPrintable(summary->text()));
+        QVERIFY2(summary->text().startsWith(QStringLiteral("Parties jouées : 2\n")), qPrintable(summary->text()));
+        QVERIFY2(summary->text().contains(QStringLiteral("2 parties n'ont pas encore de bilan")),
+                 qPrintable(summary->text()));
         QVERIFY2(summary->text().contains(QStringLiteral("Coût moyen par partie : pas encore calculé")),
                  qPrintable(summary->text()));
     }
     window->close();
 
-    // The table there: the same game, now with its figures.
+    // The table there: the same games, now with their figures.
     TableReady();
-    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games")), 1);
-    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games WHERE expected_cost IS NULL")), 0);
-    const GameReview review = ReviewGame(record, *StrategyTable::instance()->table());
-    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM decisions")), qint64(review.decisions.size()));
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games")), 2);
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games WHERE expected_cost IS NULL "
+                                                  "OR record IS NOT NULL")),
+             0);
+    const Strategy &table = *StrategyTable::instance()->table();
+    int id = 0;
+    for (const GameRecord &r : {earlier, later})
+        QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT CAST(round(expected_cost * 1000000) AS INTEGER) FROM games "
+                                                      "WHERE id = %1").arg(++id)),
+                 qint64(std::llround(ReviewGame(r, table).totalCost * 1e6)));
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM decisions")),
+             qint64(ReviewGame(earlier, table).decisions.size() + ReviewGame(later, table).decisions.size()));
     item->trigger();
     QTRY_VERIFY(window->isVisible() && window->property("filled").toBool());
     QVERIFY2(!summary->text().contains(QStringLiteral("pas encore")), qPrintable(summary->text()));
