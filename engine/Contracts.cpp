@@ -91,20 +91,28 @@ int ContractPoints(const Dice &dice, int id)
     }
 }
 
-int HighestScore()
+int HighestPoints(int id)
 {
-    static const int highest = [] {
-        int sum = BonusPoints;
-        for (int id = 1; id <= ContractCount; ++id) {
-            int most = 0;
+    static const std::array<int, ContractCount + 1> most = [] {
+        std::array<int, ContractCount + 1> m{};
+        for (int c = 1; c <= ContractCount; ++c)
             for (int n = 0; n < 6 * 6 * 6 * 6 * 6; ++n) {
                 Dice dice;
                 for (int i = 0, rest = n; i < 5; ++i, rest /= 6)
                     dice[i] = rest % 6 + 1;
-                most = std::max(most, ContractPoints(dice, id));
+                m[c] = std::max(m[c], ContractPoints(dice, c));
             }
-            sum += most;
-        }
+        return m;
+    }();
+    return id >= 1 && id <= ContractCount ? most[id] : 0;
+}
+
+int HighestScore()
+{
+    static const int highest = [] {
+        int sum = BonusPoints;
+        for (int id = 1; id <= ContractCount; ++id)
+            sum += HighestPoints(id);
         return sum;
     }();
     return highest;

@@ -30,6 +30,9 @@ int EqualPairCount(const Dice &dice);
 // The bonus, given once a game when the upper contracts reach 62.
 constexpr int BonusPoints = 30;
 
+// The most contract `id` can give on any five dice; 0 for an id outside 1..13.
+int HighestPoints(int id);
+
 // The best final score the rules allow: every contract at its most, and the
 // bonus. A stored score above it (or below 0) was not made by a game.
 int HighestScore();

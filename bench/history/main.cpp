@@ -136,7 +136,7 @@ int main(int argc, char **argv)
         MakeGame(rng, record, review);
         clock.restart();
         const double c = CpuMs();
-        if (!module->keepGame(record, review, &message)) {
+        if (!module->keepGame(record, &review, &message)) {
             std::fprintf(stderr, "%s\n", qPrintable(message));
             return 1;
         }
@@ -145,6 +145,6 @@ int main(int argc, char **argv)
     }
     std::printf("one game written: %.2f ms median of 21, %.2f ms at worst; processor %.2f ms median\n",
                 Median(writes), *std::max_element(writes.begin(), writes.end()), Median(writesCpu));
-    module->shutdown();
+    module->shutdown(&message);
     return 0;
 }

@@ -12,9 +12,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace zova {
 namespace {
+
+// How long the end of the program waits for the optimal-play table to add
+// the figures of a game kept without them.
+constexpr int ReviewWaitMs = 5000;
+// How long the end of the program shows that a game could not be kept.
+constexpr int EndMessageMs = 30000;
 
 void Show(const QString &text)
 {
@@ -100,16 +107,6 @@ void KeepInHistory(const GameRecord &record)
     Q_UNUSED(record);
     return;
 #endif
-    StrategyTable *table = StrategyTable::instance();
-    if (!table->table()) {
-        // Reviewed and kept as soon as the table is there; the game goes on meanwhile.
-        QObject::connect(table, &StrategyTable::ready, table, [record](std::shared_ptr<const Strategy> t) {
-            if (t)
-                KeepInHistory(record);
-        }, Qt::SingleShotConnection);
-        table->request();
-        return;
-    }
     const HistoryModule *module = LoadedHistoryModule();
     if (!module) {
         Tell(QStringLiteral("L'historique des parties n'est pas disponible (module zova-history %1) : "
@@ -117,8 +114,32 @@ void KeepInHistory(const GameRecord &record)
         return;
     }
     QString message;
-    module->keepGame(record, ReviewGame(record, *table->table()), &message);
+    StrategyTable *table = StrategyTable::instance();
+    if (const std::shared_ptr<const Strategy> t = table->table()) {
+        const GameReview review = ReviewGame(record, *t);
+        module->keepGame(record, &review, &message);
+        Tell(message);
+        // And the games an earlier run kept before it had the table.
+        module->addReviews(*t, &message);
+        Tell(message);
+        return;
+    }
+    // The game is kept at once, its review's figures once the table is
+    // there: a program ended meanwhile loses no game.
+    module->keepGame(record, nullptr, &message);
     Tell(message);
+    static bool asked = false;
+    if (!asked) {
+        asked = true;
+        QObject::connect(table, &StrategyTable::ready, table, [module](std::shared_ptr<const Strategy> t) {
+            asked = false;
+            QString why;
+            if (t)
+                module->addReviews(*t, &why);
+            Tell(why);
+        }, Qt::SingleShotConnection);
+    }
+    table->request();
 }
 
 void OpenStatistics()
@@ -148,9 +169,30 @@ void OpenStatistics()
 void CloseHistory()
 {
     // Only a module already loaded has anything to close.
-    if (Library().isLoaded())
-        if (const HistoryModule *module = LoadedHistoryModule())
-            module->shutdown();
+    if (!Library().isLoaded())
+        return;
+    const HistoryModule *module = LoadedHistoryModule();
+    if (!module)
+        return;
+    // A game of this run still waiting for the table (the program ended
+    // while it was being built) is kept already; its figures are added if
+    // the table comes within a while, or the game stays without them.
+    if (module->awaitsReviews())
+        if (const std::shared_ptr<const Strategy> t = StrategyTable::instance()->waitForTable(ReviewWaitMs)) {
+            QString ignored; // the end of the program: only a game not kept is told
+            module->addReviews(*t, &ignored);
+        }
+    QString message;
+    module->shutdown(&message);
+    if (!message.isEmpty()) {
+        qWarning("ZOVA: %s", qPrintable(message));
+        QMessageBox *box = NewPlainMessage(QStringLiteral("ZOVA"), message, nullptr);
+        box->setObjectName(QStringLiteral("HistoryMessage"));
+        // Read before the program goes; a session ending is not held by it for long.
+        QTimer::singleShot(EndMessageMs, box, &QMessageBox::accept);
+        box->exec();
+        delete box;
+    }
 }
 
 } // namespace zova

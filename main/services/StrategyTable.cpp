@@ -3,6 +3,7 @@
 #include "main/services/StrategyCache.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
 
 namespace zova {
@@ -28,7 +29,7 @@ void StrategyTable::request()
     if (m_table || m_loader)
         return;
     ++m_loads;
-    auto result = std::make_shared<std::shared_ptr<Strategy>>();
+    auto result = m_result = std::make_shared<std::shared_ptr<Strategy>>();
     const QString path = StrategyCachePath();
     m_loader = QThread::create([result, path] { *result = std::make_shared<Strategy>(LoadOrBuildStrategy(path)); });
     connect(m_loader, &QThread::finished, this, [this, result] {
@@ -39,6 +40,13 @@ void StrategyTable::request()
         emit ready(m_table);
     });
     m_loader->start(QThread::LowPriority);
+}
+
+std::shared_ptr<const Strategy> StrategyTable::waitForTable(int ms)
+{
+    if (!m_table && m_loader && m_loader->wait(QDeadlineTimer(ms)) && *m_result && (*m_result)->isReady())
+        m_table = *m_result;
+    return m_table;
 }
 
 } // namespace zova

@@ -25,6 +25,9 @@ public:
     std::shared_ptr<const Strategy> table() const { return m_table; }
     // Starts reading it, unless it is there or on its way; ready() follows.
     void request();
+    // The table, waited for at most `ms` while it is on its way (the end of
+    // the program, with no event loop to say it is ready); null past that.
+    std::shared_ptr<const Strategy> waitForTable(int ms);
     // Reads or builds started in this run.
     int loads() const { return m_loads; }
 
@@ -35,6 +38,7 @@ private:
     using QObject::QObject;
     std::shared_ptr<const Strategy> m_table;
     QPointer<QThread> m_loader;
+    std::shared_ptr<std::shared_ptr<Strategy>> m_result; // where the loader puts it
     int m_loads = 0;
 };
 

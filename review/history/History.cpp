@@ -1,9 +1,13 @@
 #include "review/history/History.h"
 
 #include "engine/Duplicate.h"
+#include "engine/Game.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace zova {
 namespace {
@@ -27,10 +32,15 @@ const char *const AddedGamesColumns[][2] = {
     {"un", "INTEGER"}, {"deux", "INTEGER"}, {"trois", "INTEGER"}, {"quatre", "INTEGER"}, {"cinq", "INTEGER"},
     {"six", "INTEGER"}, {"carre", "INTEGER"}, {"full", "INTEGER"}, {"petite_suite", "INTEGER"},
     {"grande_suite", "INTEGER"}, {"zova", "INTEGER"}, {"chance", "INTEGER"}, {"triple", "INTEGER"},
+    // A game kept before it could be reviewed: its record, until its review is added.
+    {"record", "TEXT"},
 };
 // The column of contract `id` (1..13) among them.
 const char *ContractColumn(int id) { return AddedGamesColumns[3 + id][0]; }
-constexpr int ContractPointsCap = 50; // no contract gives more (Zova)
+
+// A game's expected cost, at most: every decision (three a turn) losing all
+// a game can score. A value past it, or below 0, was made by no review.
+double CostCap() { return 3.0 * ContractCount * HighestScore(); }
 
 QString GamesTable()
 {
@@ -56,6 +66,108 @@ const char *ModeText(GameKind kind)
     case GameKind::Ordinary: break;
     }
     return "ordinaire";
+}
+
+// A game's record as kept for its review to come: the dice of each throw,
+// the dice held and the stop, the contract; the rest follows from them.
+QString RecordText(const GameRecord &record)
+{
+    const auto dice = [](const Dice &d) {
+        QString text;
+        for (int v : d)
+            text += QChar(u'0' + v);
+        return text;
+    };
+    QJsonArray turns;
+    for (const TurnRecord &t : record.turns) {
+        QJsonArray throws, holds;
+        for (const Dice &d : t.throws)
+            throws << dice(d);
+        for (const auto &h : t.holds) {
+            QString text;
+            for (bool held : h)
+                text += QLatin1Char(held ? '1' : '0');
+            holds << text;
+        }
+        turns << QJsonObject{{"throws", throws}, {"holds", holds}, {"stopped", t.stopped}, {"contract", t.contract}};
+    }
+    const QJsonObject o{{"seed", QString::number(record.seed)}, {"kind", int(record.kind)}, {"seeded", record.seeded},
+                        {"advised", record.advised}, {"turns", turns}};
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// The record back, played again by the game's own rules on its dice: a
+// text that is not a whole game the rules allow (edited by hand) gives none.
+std::optional<GameRecord> RecordFromText(const QString &text)
+{
+    const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonArray turns = o.value(QLatin1String("turns")).toArray();
+    if (turns.size() != ContractCount)
+        return std::nullopt;
+    std::vector<Dice> feed;
+    const auto dice = [](const QJsonValue &v, Dice *d) {
+        const QString t = v.toString();
+        if (t.size() != 5)
+            return false;
+        for (int i = 0; i < 5; ++i) {
+            (*d)[i] = t[i].unicode() - u'0';
+            if ((*d)[i] < 1 || (*d)[i] > 6)
+                return false;
+        }
+        return true;
+    };
+    size_t next = 0;
+    int die = 0;
+    Game game([&] {
+        // Five values a throw, die i taking the i-th.
+        const int v = next < feed.size() ? feed[next][die] : 1;
+        if (++die == 5) {
+            die = 0;
+            ++next;
+        }
+        return v;
+    });
+    game.NewGame();
+    for (const QJsonValue &value : turns) {
+        const QJsonObject t = value.toObject();
+        const QJsonArray throws = t.value(QLatin1String("throws")).toArray();
+        const QJsonArray holds = t.value(QLatin1String("holds")).toArray();
+        if (throws.isEmpty() || throws.size() > 3 || holds.size() != throws.size() - 1)
+            return std::nullopt;
+        for (int k = 0; k < throws.size(); ++k) {
+            Dice d{};
+            if (!dice(throws[k], &d))
+                return std::nullopt;
+            feed.push_back(d);
+            if (k > 0) {
+                const QString h = holds[k - 1].toString();
+                if (h.size() != 5)
+                    return std::nullopt;
+                for (int i = 0; i < 5; ++i)
+                    if (game.state().held[i] != (h[i] == QLatin1Char('1')))
+                        game.ToggleHold(i + 1);
+            }
+            game.ThrowDice();
+        }
+        if (t.value(QLatin1String("stopped")).toBool())
+            game.StopThrowing();
+        game.ChooseContract(t.value(QLatin1String("contract")).toInt());
+    }
+    GameRecord record = game.record();
+    if (!record.finished)
+        return std::nullopt;
+    bool seedRead = false;
+    record.seed = o.value(QLatin1String("seed")).toString().toULongLong(&seedRead);
+    const int kind = o.value(QLatin1String("kind")).toInt(-1);
+    if (!seedRead || kind < 0 || kind > int(GameKind::Replayed))
+        return std::nullopt;
+    record.kind = GameKind(kind);
+    record.seeded = o.value(QLatin1String("seeded")).toBool();
+    record.advised = o.value(QLatin1String("advised")).toBool();
+    // The same game only if every throw, hold and choice was taken as written.
+    if (RecordText(record) != QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)))
+        return std::nullopt;
+    return record;
 }
 
 // The slope of `values` against their order (least squares), per step.
@@ -86,8 +198,10 @@ double Trend(const std::vector<double> &values)
 // The figures a game adds to its score's row, `r` naming the game's row
 // (NEW, OLD, or games itself). Some count only under a condition of the
 // whole game: luck and play when both its scores are in range, the
-// contracts' points when all thirteen are points a contract can give.
-enum class When { Always, Split, Valid };
+// contracts' points when all thirteen are points a contract can give, the
+// cost when the game was reviewed (a game kept before the optimal-play table
+// was there has none yet) and its value is one a review can give.
+enum class When { Always, Split, Valid, Costed };
 
 struct TotalColumn {
     const char *name;
@@ -107,10 +221,15 @@ QString Condition(When when, const QString &r)
         return QStringLiteral("coalesce(%1 AND typeof(%2.optimal_score) = 'integer' AND %2.optimal_score BETWEEN 0 AND %3, 0)")
             .arg(Scored(r), r)
             .arg(HighestScore());
+    if (when == When::Costed)
+        return QStringLiteral("coalesce(typeof(%1.expected_cost) IN ('integer', 'real') AND %1.expected_cost "
+                              "BETWEEN 0 AND %2, 0)")
+            .arg(r)
+            .arg(CostCap());
     // BETWEEN also refuses NULL and text.
     QStringList each;
     for (int id = 1; id <= ContractCount; ++id)
-        each << QStringLiteral("%1.%2 BETWEEN 0 AND %3").arg(r, QLatin1String(ContractColumn(id))).arg(ContractPointsCap);
+        each << QStringLiteral("%1.%2 BETWEEN 0 AND %3").arg(r, QLatin1String(ContractColumn(id))).arg(HighestPoints(id));
     return QStringLiteral("coalesce(%1, 0)").arg(each.join(QStringLiteral(" AND ")));
 }
 
@@ -120,7 +239,7 @@ std::vector<TotalColumn> TotalColumns(const QString &r)
         {"score", "INTEGER PRIMARY KEY", QStringLiteral("CASE WHEN %1 THEN %2.score ELSE -1 END").arg(Scored(r), r)},
         {"games", "INTEGER", QStringLiteral("1")},
         {"bonuses", "INTEGER", QStringLiteral("coalesce(%1.bonus > 0, 0)").arg(r)},
-        {"cost", "REAL", QStringLiteral("coalesce(CAST(%1.expected_cost AS REAL), 0.0)").arg(r)},
+        {"cost", "REAL", QStringLiteral("%1.expected_cost").arg(r), When::Costed},
         {"split_games", "INTEGER", QStringLiteral("1"), When::Split},
         {"optimal", "REAL", QStringLiteral("%1.optimal_score").arg(r), When::Split},
         {"skill", "REAL", QStringLiteral("%1.score - %1.optimal_score").arg(r), When::Split},
@@ -138,6 +257,7 @@ std::vector<TotalColumn> TotalColumns(const QString &r)
         columns.push_back({ContractColumn(id), "REAL", c, When::Valid});
         columns.push_back({zeros[id].constData(), "INTEGER", QStringLiteral("%1 = 0").arg(c), When::Valid});
     }
+    columns.push_back({"costed", "INTEGER", QStringLiteral("1"), When::Costed});
     return columns;
 }
 
@@ -183,7 +303,7 @@ QStringList TotalsSchema()
 
 // The same rows summed from `games` itself, in the table's column order:
 // what the table is made from, and what is read when it cannot be made.
-// The games are first grouped by score and by their two conditions, each
+// The games are first grouped by score and by their three conditions, each
 // worked out once per game (written into every column, the thirteen
 // contracts' test alone made it six times slower at 10^6 games).
 QString TotalsFromGames()
@@ -194,20 +314,22 @@ QString TotalsFromGames()
         if (name == QLatin1String("score")) {
             inner << c.value + QStringLiteral(" AS score")
                   << Condition(When::Split, QStringLiteral("games")) + QStringLiteral(" AS split_game")
-                  << Condition(When::Valid, QStringLiteral("games")) + QStringLiteral(" AS valid_game");
+                  << Condition(When::Valid, QStringLiteral("games")) + QStringLiteral(" AS valid_game")
+                  << Condition(When::Costed, QStringLiteral("games")) + QStringLiteral(" AS costed_game");
             outer << name;
             continue;
         }
         // total(): a sum over games whose condition fails may hold anything.
         inner << QStringLiteral("total(%1) AS %2").arg(c.value, name);
-        const QString sum = c.when == When::Always ? name
-            : QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END")
-                  .arg(QLatin1String(c.when == When::Split ? "split_game" : "valid_game"), name);
+        const char *const condition[] = {"", "split_game", "valid_game", "costed_game"};
+        const QString sum = c.when == When::Always
+            ? name
+            : QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(QLatin1String(condition[int(c.when)]), name);
         outer << (QLatin1String(c.type) == QLatin1String("INTEGER") ? QStringLiteral("CAST(total(%1) AS INTEGER)")
                                                                    : QStringLiteral("total(%1)"))
                      .arg(sum);
     }
-    return QStringLiteral("SELECT %1 FROM (SELECT %2 FROM games GROUP BY 1, 2, 3) GROUP BY score")
+    return QStringLiteral("SELECT %1 FROM (SELECT %2 FROM games GROUP BY 1, 2, 3, 4) GROUP BY score")
         .arg(outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")));
 }
 
@@ -221,13 +343,16 @@ struct Totals {
     double optimal = 0;
     double skill = 0;
     qint64 legacy = 0;
+    qint64 costed = 0;
     std::array<double, ContractCount + 1> points{};
     std::array<int, ContractCount + 1> zeros{};
 };
 
 // Adds the rows `q` has just selected, in the table's column order. False
 // when a row is none that the triggers or the sums could have made (a table
-// edited by hand), or on an error (then in q.lastError()).
+// edited by hand), or on an error (then in q.lastError()). Every sum must
+// lie within what its count of games can make, each game within the rules'
+// limits: the figures drawn from them size the window's plots.
 bool ReadTotalRows(QSqlQuery &q, Totals *t)
 {
     const auto whole = [&](int i, qint64 low, qint64 high, qint64 *value) {
@@ -235,23 +360,28 @@ bool ReadTotalRows(QSqlQuery &q, Totals *t)
         *value = v.toLongLong();
         return v.typeId() == QMetaType::LongLong && *value >= low && *value <= high;
     };
-    const auto number = [&](int i, double *value) {
+    // Sums of real numbers: a little rounding is allowed past the bounds.
+    const auto number = [&](int i, double low, double high, double *value) {
         const QVariant v = q.value(i);
         *value = v.toDouble();
-        return (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double) && std::isfinite(*value);
+        const double slack = 1e-6 * (1 + std::max(std::abs(low), std::abs(high)));
+        return (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double) && std::isfinite(*value)
+            && *value >= low - slack && *value <= high + slack;
     };
+    const double highest = HighestScore();
     constexpr qint64 Many = qint64(1) << 40;
     while (q.next()) {
-        qint64 score = 0, games = 0, bonuses = 0, split = 0, legacy = 0;
+        qint64 score = 0, games = 0, bonuses = 0, split = 0, legacy = 0, costed = 0;
         double cost = 0, optimal = 0, skill = 0;
         if (!whole(0, -1, HighestScore(), &score) || !whole(1, 0, Many, &games) || !whole(2, 0, games, &bonuses)
-            || !number(3, &cost) || !whole(4, 0, games, &split) || !number(5, &optimal) || !number(6, &skill)
-            || !whole(7, 0, games, &legacy))
+            || !whole(8 + 2 * ContractCount, 0, games, &costed) || !number(3, 0, costed * CostCap(), &cost)
+            || !whole(4, 0, games, &split) || !number(5, 0, split * highest, &optimal)
+            || !number(6, -split * highest, split * highest, &skill) || !whole(7, 0, games, &legacy))
             return false;
         for (int id = 1; id <= ContractCount; ++id) {
             double points = 0;
             qint64 zeros = 0;
-            if (!number(6 + 2 * id, &points) || !whole(7 + 2 * id, 0, games, &zeros))
+            if (!number(6 + 2 * id, 0, double(games) * HighestPoints(id), &points) || !whole(7 + 2 * id, 0, games, &zeros))
                 return false;
             t->points[id] += points;
             t->zeros[id] += int(zeros);
@@ -265,6 +395,7 @@ bool ReadTotalRows(QSqlQuery &q, Totals *t)
         t->optimal += optimal;
         t->skill += skill;
         t->legacy += legacy;
+        t->costed += costed;
         if (t->games > Many)
             return false;
     }
@@ -606,7 +737,21 @@ bool History::open(QString *message, const QString &failedText)
 bool History::addGame(const GameRecord &record, const GameReview &review, const QDateTime &finishedAt,
                       QString *message)
 {
-    const bool ok = addGameNow(record, review, finishedAt, message);
+    const bool ok = addGameNow(record, &review, finishedAt, message, nullptr);
+    settle();
+    return ok;
+}
+
+bool History::addUnreviewedGame(const GameRecord &record, const QDateTime &finishedAt, QString *message, qint64 *row)
+{
+    const bool ok = addGameNow(record, nullptr, finishedAt, message, row);
+    settle();
+    return ok;
+}
+
+bool History::addReview(qint64 row, const GameReview &review, QString *message)
+{
+    const bool ok = addReviewNow(row, review, message);
     settle();
     return ok;
 }
@@ -620,6 +765,7 @@ bool History::read(HistoryFigures &figures, QString *message)
 
 void History::failed(const QSqlError &error)
 {
+    m_held = Held(error);
     m_failure = error;
     m_failurePending = true;
 }
@@ -637,6 +783,7 @@ bool History::openNow(QString *message, const QString &failedText)
     if (m_open)
         return true;
     message->clear();
+    m_held = false;
     const QFileInfo file(m_path);
     const QString folder = file.absolutePath();
     const QString cannot = QStringLiteral("L'historique des parties ne peut pas être enregistré dans %1 (%2) : "
@@ -712,10 +859,11 @@ bool History::openNow(QString *message, const QString &failedText)
     return true;
 }
 
-bool History::addGameNow(const GameRecord &record, const GameReview &review, const QDateTime &finishedAt,
-                         QString *message)
+bool History::addGameNow(const GameRecord &record, const GameReview *review, const QDateTime &finishedAt,
+                         QString *message, qint64 *row)
 {
     const QString failedText = QStringLiteral("La partie n'a pas pu être ajoutée à l'historique (%1) : %2");
+    m_held = false;
     if (!m_open && !open(message, failedText))
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -737,11 +885,13 @@ bool History::addGameNow(const GameRecord &record, const GameReview &review, con
     game.addBindValue(finishedAt.toUTC().toString(Qt::ISODate));
     game.addBindValue(record.score);
     game.addBindValue(record.bonus);
-    game.addBindValue(review.totalCost);
+    // A game not reviewed yet: no cost, no optimal player, no decisions.
+    const QVariant noValue(QMetaType(QMetaType::Double));
+    game.addBindValue(review ? QVariant(review->totalCost) : noValue);
     game.addBindValue(record.seeded ? QVariant(QString::fromStdString(SeedCode(record.seed))) : QVariant(QMetaType(QMetaType::QString)));
     game.addBindValue(QString::fromLatin1(ModeText(record.kind)));
     game.addBindValue(record.advised ? 1 : 0);
-    game.addBindValue(review.optimalOnSameDice >= 0 ? QVariant(review.optimalOnSameDice) : none);
+    game.addBindValue(review && review->optimalOnSameDice >= 0 ? QVariant(review->optimalOnSameDice) : none);
     std::array<QVariant, ContractCount + 1> points;
     points.fill(none);
     for (const TurnRecord &t : record.turns)
@@ -749,13 +899,33 @@ bool History::addGameNow(const GameRecord &record, const GameReview &review, con
             points[t.contract] = t.points;
     for (int id = 1; id <= ContractCount; ++id)
         game.addBindValue(points[id]);
+    game.addBindValue(review ? QVariant(QMetaType(QMetaType::QString)) : QVariant(RecordText(record)));
     bool ok = game.exec();
     QSqlError error = game.lastError();
     const qlonglong id = game.lastInsertId().toLongLong();
+    if (ok && review)
+        ok = addDecisions(id, *review, &error);
+    if (ok && !transaction.exec(QStringLiteral("COMMIT"))) {
+        ok = false;
+        error = transaction.lastError();
+    }
+    if (!ok) {
+        transaction.exec(QStringLiteral("ROLLBACK"));
+        *message = failedText.arg(Native(m_path), Cause(error, m_path));
+        failed(error);
+    } else if (row) {
+        *row = id;
+    }
+    return ok;
+}
 
-    QSqlQuery decision(db);
-    ok = ok && decision.prepare(QStringLiteral("INSERT INTO decisions(game_id, turn, step, dice, action, best_value, "
-                                               "chosen_value) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+bool History::addDecisions(qint64 id, const GameReview &review, QSqlError *error)
+{
+    QSqlQuery decision(QSqlDatabase::database(m_connection, false));
+    bool ok = decision.prepare(QStringLiteral("INSERT INTO decisions(game_id, turn, step, dice, action, best_value, "
+                                              "chosen_value) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    if (!ok)
+        *error = decision.lastError();
     for (const Decision &d : review.decisions) {
         if (!ok)
             break;
@@ -768,10 +938,58 @@ bool History::addGameNow(const GameRecord &record, const GameReview &review, con
         decision.addBindValue(d.valued ? QVariant(d.chosenValue) : QVariant(QMetaType(QMetaType::Double)));
         ok = decision.exec();
         if (!ok)
-            error = decision.lastError();
+            *error = decision.lastError();
         else if (m_rowHook)
             m_rowHook();
     }
+    return ok;
+}
+
+std::vector<std::pair<qint64, GameRecord>> History::unreviewedGames(QString *message)
+{
+    std::vector<std::pair<qint64, GameRecord>> games;
+    const QString failedText = QStringLiteral("L'historique des parties (%1) n'a pas pu être lu : %2");
+    if (!m_open && !open(message, failedText)) {
+        settle();
+        return games;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("SELECT id, record FROM games WHERE typeof(record) = 'text' AND expected_cost IS NULL "
+                              "ORDER BY id LIMIT 1000"))) {
+        while (q.next())
+            if (std::optional<GameRecord> record = RecordFromText(q.value(1).toString()))
+                games.emplace_back(q.value(0).toLongLong(), std::move(*record));
+    }
+    return games;
+}
+
+bool History::addReviewNow(qint64 row, const GameReview &review, QString *message)
+{
+    const QString failedText = QStringLiteral("Le bilan de la partie n'a pas pu être ajouté à l'historique (%1) : %2");
+    m_held = false;
+    if (!m_open && !open(message, failedText))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery transaction(db);
+    if (!transaction.exec(QStringLiteral("BEGIN"))) {
+        *message = failedText.arg(Native(m_path), Cause(transaction.lastError(), m_path));
+        failed(transaction.lastError());
+        return false;
+    }
+    // Only the game as it was kept: one removed or reviewed since (by hand,
+    // by another copy) is left as it is.
+    QSqlQuery game(db);
+    game.prepare(QStringLiteral("UPDATE games SET expected_cost = ?, optimal_score = ?, record = NULL WHERE id = ? "
+                                "AND expected_cost IS NULL AND NOT EXISTS (SELECT 1 FROM decisions WHERE game_id = ?)"));
+    game.addBindValue(review.totalCost);
+    game.addBindValue(review.optimalOnSameDice >= 0 ? QVariant(review.optimalOnSameDice) : QVariant(QMetaType(QMetaType::Int)));
+    game.addBindValue(row);
+    game.addBindValue(row);
+    bool ok = game.exec();
+    QSqlError error = game.lastError();
+    if (ok && game.numRowsAffected() == 1)
+        ok = addDecisions(row, review, &error);
     if (ok && !transaction.exec(QStringLiteral("COMMIT"))) {
         ok = false;
         error = transaction.lastError();
@@ -842,10 +1060,12 @@ bool History::readNow(HistoryFigures &f, QString *message)
         f.median = inRange % 2 ? nth(inRange / 2) : (nth(inRange / 2 - 1) + nth(inRange / 2)) / 2.0;
     }
     f.bonusShare = double(totals.bonuses) / totals.games;
-    f.meanCost = totals.cost / totals.games;
-
-    if (!q.exec(QStringLiteral("SELECT expected_cost FROM (SELECT id, expected_cost FROM games ORDER BY id DESC "
-                               "LIMIT 50) ORDER BY id")))
+    // The costs of the games reviewed, their values checked as the totals check them.
+    const QString costed = Condition(When::Costed, QStringLiteral("games"));
+    f.unreviewed = int(totals.games - totals.costed);
+    f.meanCost = totals.costed ? totals.cost / totals.costed : 0;
+    if (!q.exec(QStringLiteral("SELECT expected_cost FROM (SELECT id, expected_cost FROM games WHERE %1 "
+                               "ORDER BY id DESC LIMIT 50) ORDER BY id").arg(costed)))
         return fail();
     while (q.next())
         f.recentCosts.push_back(q.value(0).toDouble());

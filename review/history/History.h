@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace zova {
@@ -28,6 +29,8 @@ struct HistoryFigures {
     double bonusShare = 0;                               // games with the bonus
     std::array<int, ContractCount + 1> zeroCount{};     // by contract: games it scored 0
     std::array<double, ContractCount + 1> contractMean{}; // by contract: mean points
+    int unreviewed = 0;                                  // games kept before they could be reviewed,
+                                                         // left out of the costs
     double meanCost = 0;                                 // expected cost per game
     double recentCost = 0;                               // the same over the last 50 games
     double costTrend = 0;                                // points per game over the last 50 (least squares)
@@ -69,6 +72,18 @@ public:
     // One game, all or nothing. A failed write closes the database, so that
     // what SQLite made beside it for the write is given back.
     bool addGame(const GameRecord &record, const GameReview &review, const QDateTime &finishedAt, QString *message);
+    // A game kept before the optimal-play table is there to review it: its
+    // record now (`row` tells where), its review's figures later by
+    // addReview(). Until then it counts in every figure but the costs and
+    // the optimal player's.
+    bool addUnreviewedGame(const GameRecord &record, const QDateTime &finishedAt, QString *message, qint64 *row);
+    bool addReview(qint64 row, const GameReview &review, QString *message);
+    // Games kept without their review by an earlier run, their records
+    // played again by the rules (one edited past them is left out).
+    std::vector<std::pair<qint64, GameRecord>> unreviewedGames(QString *message);
+    // Whether the last write failed because another connection held the
+    // file (a reading making the totals, the sqlite3 shell): worth trying again.
+    bool wasHeld() const { return m_held; }
     bool read(HistoryFigures &figures, QString *message);
     // Set while another thread reads: a read in progress gives up between
     // two parts of the file (false, with no message) once it holds true.
@@ -83,7 +98,10 @@ public:
 private:
     bool open(QString *message, const QString &failedText);
     bool openNow(QString *message, const QString &failedText);
-    bool addGameNow(const GameRecord &record, const GameReview &review, const QDateTime &finishedAt, QString *message);
+    bool addGameNow(const GameRecord &record, const GameReview *review, const QDateTime &finishedAt, QString *message,
+                    qint64 *row);
+    bool addDecisions(qint64 id, const GameReview &review, QSqlError *error);
+    bool addReviewNow(qint64 row, const GameReview &review, QString *message);
     bool readNow(HistoryFigures &figures, QString *message);
     void failed(const QSqlError &error);
     void settle();
@@ -102,6 +120,7 @@ private:
     const std::atomic<bool> *m_stop = nullptr;
     QSqlError m_failure;
     bool m_failurePending = false;
+    bool m_held = false;
 };
 
 } // namespace zova

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zova {
 
@@ -59,6 +60,13 @@ QString ContractFigures(int id, double mean)
 {
     return FrenchText(QStringLiteral("%1 : vous %2, optimal %3")
         .arg(QString::fromUtf8(ContractCaption(id)), Decimal(mean), Decimal(OptimalContractMean[id])));
+}
+
+// A figure held within what a contract or a game can give: whatever the
+// history held, the plots' ranges and ticks are the rules' own.
+double Within(double value, double highest)
+{
+    return std::isfinite(value) ? std::clamp(value, 0.0, highest) : 0.0;
 }
 
 QChart *NewChart(const QString &title)
@@ -213,13 +221,17 @@ void TForm6::setFigures(const HistoryFigures &f, const QString &failure)
                      .arg(Decimal(f.mean), Decimal(f.median), QString::number(f.best));
         lines << QStringLiteral("Joueur optimal : %1 en moyenne").arg(Decimal(OptimalMean));
         lines << QStringLiteral("Bonus obtenu : %1 des parties").arg(Percent(100 * f.bonusShare));
-        lines << QStringLiteral("Coût moyen par partie : %1").arg(Points(f.meanCost));
-        if (f.recentCosts.size() == 1) {
-            lines << QStringLiteral("Sur la dernière partie : %1").arg(Points(f.recentCost));
+        if (f.recentCosts.empty()) {
+            lines << QStringLiteral("Coût moyen par partie : pas encore calculé");
         } else {
-            lines << QStringLiteral("Sur les %1 dernières parties : %2, %3")
-                         .arg(f.recentCosts.size())
-                         .arg(Points(f.recentCost), TrendText(f.costTrend));
+            lines << QStringLiteral("Coût moyen par partie : %1").arg(Points(f.meanCost));
+            if (f.recentCosts.size() == 1) {
+                lines << QStringLiteral("Sur la dernière partie : %1").arg(Points(f.recentCost));
+            } else {
+                lines << QStringLiteral("Sur les %1 dernières parties : %2, %3")
+                             .arg(f.recentCosts.size())
+                             .arg(Points(f.recentCost), TrendText(f.costTrend));
+            }
         }
         // Luck and play: the optimal player on the players' own dice.
         if (f.splitGames > 0) {
@@ -237,6 +249,14 @@ void TForm6::setFigures(const HistoryFigures &f, const QString &failure)
     } else {
         lines << QStringLiteral("Aucune partie terminée dans l'historique.");
     }
+    // Games kept before the optimal-play table was there: their review's
+    // figures come once it is.
+    if (const int unreviewed = f.unreviewed; f.games > 0 && unreviewed > 0)
+        lines << (unreviewed == 1 ? QStringLiteral("1 partie n'a pas encore de bilan : elle n'est pas comptée dans le "
+                                                   "coût.")
+                                  : QStringLiteral("%1 parties n'ont pas encore de bilan : elles ne sont pas comptées "
+                                                   "dans le coût.")
+                                        .arg(unreviewed));
     if (f.outOfRange > 0)
         lines << (f.outOfRange == 1
                       ? QStringLiteral("%1 partie au score impossible (hors de 0 à %2) n'est pas comptée dans les scores.")
@@ -278,11 +298,14 @@ void TForm6::setFigures(const HistoryFigures &f, const QString &failure)
     // The bins cover the scores a game can make (checked when read), so
     // their count is bounded whatever the file holds.
     constexpr int Step = 10;
-    const int top = std::min(std::max(f.best, 300), HighestScore()) / Step * Step + Step;
+    const int top = std::clamp(f.best, 300, HighestScore()) / Step * Step + Step;
     std::vector<int> bins(top / Step + 1, 0);
+    std::vector<qint64> counts(bins.size(), 0);
     for (int s = 0; s < int(f.scoreCounts.size()) && s <= top; ++s)
-        bins[s / Step] += f.scoreCounts[s];
-    const int highest = bins.empty() ? 0 : *std::max_element(bins.begin(), bins.end());
+        counts[s / Step] += std::max(0, f.scoreCounts[s]);
+    for (size_t b = 0; b < bins.size(); ++b)
+        bins[b] = int(std::min<qint64>(counts[b], std::numeric_limits<int>::max() - Step));
+    const int highest = *std::max_element(bins.begin(), bins.end());
     auto *outline = new QLineSeries;
     outline->setName(QStringLiteral("Vos parties"));
     outline->setPen(QPen(Yellow, 2));
@@ -309,7 +332,7 @@ void TForm6::setFigures(const HistoryFigures &f, const QString &failure)
     // Whole games only: no tick between two counts.
     y->setTickType(QValueAxis::TicksDynamic);
     y->setTickAnchor(0);
-    y->setTickInterval(std::max(1, (highest + 4) / 5));
+    y->setTickInterval(std::max(1, highest / 5 + 1)); // five ticks or so, whatever the count
     y->setLabelFormat(QStringLiteral("%d"));
     y->setTitleText(QStringLiteral("parties"));
     StyleAxis(x);
@@ -337,11 +360,13 @@ void TForm6::setFigures(const HistoryFigures &f, const QString &failure)
     best->setColor(Cyan);
     QStringList names;
     double most = 1;
+    std::array<double, ContractCount + 1> means{};
     for (int id : BoardOrder) {
-        *mine << f.contractMean[id];
+        means[id] = Within(f.contractMean[id], HighestPoints(id));
+        *mine << means[id];
         *best << OptimalContractMean[id];
         names << ShortContractName(id);
-        most = std::max({most, f.contractMean[id], OptimalContractMean[id]});
+        most = std::max({most, means[id], OptimalContractMean[id]});
     }
     auto *bars = new QBarSeries;
     bars->append(mine);
@@ -366,9 +391,8 @@ void TForm6::setFigures(const HistoryFigures &f, const QString &failure)
     // The axis has the short names; the whole ones are heard and shown over a bar.
     QStringList spokenContracts;
     for (int id : BoardOrder)
-        spokenContracts << ContractFigures(id, f.contractMean[id]);
+        spokenContracts << ContractFigures(id, means[id]);
     Chart2->setAccessibleDescription(FrenchText(spokenContracts.join(QStringLiteral(" ; "))));
-    const std::array<double, ContractCount + 1> means = f.contractMean;
     connect(bars, &QBarSeries::hovered, Chart2, [means](bool on, int index) {
         if (!on || index < 0 || index >= ContractCount)
             QToolTip::hideText();

@@ -163,6 +163,9 @@ private slots:
     void totalsFollowEveryWriter();
     void totalsKeptWhileOurs();
     void totalsThatCannotBeMadeAreSummedAtOnce();
+    void reviewAddedLater();
+    void recordsKeptForALaterRun_data();
+    void recordsKeptForALaterRun();
 
 private:
     Strategy m_strategy;
@@ -198,7 +201,7 @@ void HistoryTest::schemaAsDocumented()
                        "bonus INTEGER, expected_cost REAL, seed TEXT, mode TEXT, advised INTEGER, optimal_score INTEGER, "
                        "un INTEGER, deux INTEGER, trois INTEGER, quatre INTEGER, cinq INTEGER, six INTEGER, "
                        "carre INTEGER, full INTEGER, petite_suite INTEGER, grande_suite INTEGER, zova INTEGER, "
-                       "chance INTEGER, triple INTEGER)"),
+                       "chance INTEGER, triple INTEGER, record TEXT)"),
     }));
     // The totals Statistiques reads, and the three triggers that keep them.
     QVERIFY(q.exec(QStringLiteral("SELECT name FROM pragma_table_info('games_totals')")));
@@ -209,6 +212,7 @@ void HistoryTest::schemaAsDocumented()
     for (const char *contract : {"un", "deux", "trois", "quatre", "cinq", "six", "carre", "full", "petite_suite",
                                  "grande_suite", "zova", "chance", "triple"})
         documented << QLatin1String(contract) << QLatin1String(contract) + QStringLiteral("_zeros");
+    documented << QStringLiteral("costed"); // games reviewed, whose cost is summed
     QCOMPARE(columns, documented);
     QVERIFY(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name")));
     QStringList triggers;
@@ -961,7 +965,7 @@ void HistoryTest::totalsKeptWhileOurs()
     QVERIFY(history.read(f, &message));
     history.close();
     QVERIFY(r.score != 3);
-    QStringList none(8 + 2 * ContractCount - 1, QStringLiteral("0"));
+    QStringList none(9 + 2 * ContractCount - 1, QStringLiteral("0"));
     QVERIFY(RunOn(path, {QStringLiteral("INSERT INTO games_totals VALUES (3, %1)").arg(none.join(QLatin1Char(',')))}));
     for (int i = 0; i < 2; ++i) {
         QVERIFY(history.read(f, &message));
@@ -1001,6 +1005,136 @@ void HistoryTest::totalsThatCannotBeMadeAreSummedAtOnce()
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("holder"));
     QCOMPARE(Count(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'games_totals%'")), 0);
+}
+
+// A game kept before the optimal-play table was there, its review added
+// later: the file and the figures end as if it had been written reviewed;
+// until then it counts everywhere but in the costs and the optimal
+// player's. A review for a game removed meanwhile (by hand) adds nothing.
+void HistoryTest::reviewAddedLater()
+{
+    QTemporaryDir dir;
+    const QString later = dir.filePath(QStringLiteral("later.sqlite")), atOnce = dir.filePath(QStringLiteral("at-once.sqlite"));
+    QString message;
+    const GameRecord first = SeededGame(12), second = SeededGame(13);
+    const GameReview firstReview = ReviewGame(first, m_strategy), secondReview = ReviewGame(second, m_strategy);
+    const QDateTime at = QDateTime::fromString(QStringLiteral("2027-01-02T10:00:00Z"), Qt::ISODate);
+    {
+        History history(atOnce);
+        QVERIFY(history.addGame(first, firstReview, at, &message));
+        QVERIFY(history.addGame(second, secondReview, at, &message));
+    }
+    History history(later);
+    QVERIFY(history.addGame(first, firstReview, at, &message));
+    HistoryFigures f;
+    QVERIFY(history.read(f, &message)); // the totals there before
+    qint64 row = 0;
+    QVERIFY2(history.addUnreviewedGame(second, at, &message, &row), qPrintable(message));
+    QVERIFY(row > 0);
+    QVERIFY(history.read(f, &message));
+    QCOMPARE(f.games, 2);
+    QCOMPARE(f.unreviewed, 1);
+    QCOMPARE(f.splitGames, 1);
+    QCOMPARE(f.meanCost, firstReview.totalCost);
+    QCOMPARE(int(f.recentCosts.size()), 1);
+    QCOMPARE(f.scoreCounts[second.score], second.score == first.score ? 2 : 1);
+    QCOMPARE(Count(later, QStringLiteral("SELECT count(*) FROM decisions WHERE game_id = %1").arg(row)), 0);
+
+    QVERIFY2(history.addReview(row, secondReview, &message), qPrintable(message));
+    HistoryFigures reviewed, expected;
+    QVERIFY(history.read(reviewed, &message));
+    History reference(atOnce);
+    QVERIFY(reference.read(expected, &message));
+    CompareFigures(reviewed, expected);
+    QCOMPARE(reviewed.unreviewed, 0);
+    QCOMPARE(Count(later, QStringLiteral("SELECT count(*) FROM decisions WHERE game_id = %1").arg(row)),
+             int(secondReview.decisions.size()));
+    // The totals the triggers kept are those made afresh from the games.
+    history.close(); // its log into the file, which is copied
+    CompareFigures(reviewed, Afresh(later));
+    // Once only: a second review of the same game changes nothing.
+    QVERIFY(history.addReview(row, secondReview, &message));
+    QCOMPARE(Count(later, QStringLiteral("SELECT count(*) FROM decisions")),
+             int(firstReview.decisions.size() + secondReview.decisions.size()));
+
+    // A game removed by hand before its review came.
+    QVERIFY(history.addUnreviewedGame(second, at, &message, &row));
+    history.close();
+    QVERIFY(RunOn(later, {QStringLiteral("DELETE FROM games WHERE id = %1").arg(row)}));
+    QVERIFY(history.addReview(row, secondReview, &message));
+    QCOMPARE(Count(later, QStringLiteral("SELECT count(*) FROM games")), 2);
+    QCOMPARE(Count(later, QStringLiteral("SELECT count(*) FROM decisions WHERE game_id = %1").arg(row)), 0);
+}
+
+// A game kept without its review keeps its record in the file, so that a
+// later run (this one ended before the table was there) reviews it: read
+// back, it is the same game, and its review the same. A record edited past
+// what the rules allow is left out; a game reviewed loses its record.
+void HistoryTest::recordsKeptForALaterRun_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("readBack");
+    QTest::newRow("as written") << QString() << true;
+    QTest::newRow("not a record") << QStringLiteral("UPDATE games SET record = 'abc'") << false;
+    QTest::newRow("a throw of six dice") << QStringLiteral("UPDATE games SET record = replace(record, '\"throws\":[\"', "
+                                                           "'\"throws\":[\"6') ") << false;
+    QTest::newRow("a die of 7")
+        << QStringLiteral("UPDATE games SET record = json_set(record, '$.turns[0].throws[0]', '71111')") << false;
+    QTest::newRow("a contract twice")
+        << QStringLiteral("UPDATE games SET record = replace(record, '\"contract\":1,', '\"contract\":2,')") << false;
+    QTest::newRow("twelve turns") << QStringLiteral("UPDATE games SET record = json_remove(record, '$.turns[12]')")
+                                  << false;
+    QTest::newRow("a number for the dice")
+        << QStringLiteral("UPDATE games SET record = json_set(record, '$.turns[0].throws[0]', 12345)") << false;
+}
+
+void HistoryTest::recordsKeptForALaterRun()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, readBack);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("historique.sqlite"));
+    GameRecord record = SeededGame(14);
+    record.kind = GameKind::OfTheDay;
+    record.advised = true;
+    QVERIFY(record.finished);
+    QString message;
+    qint64 row = 0;
+    {
+        History history(path);
+        QVERIFY(history.addUnreviewedGame(record, QDateTime::currentDateTimeUtc(), &message, &row));
+    }
+    if (!edit.isEmpty())
+        QVERIFY(RunOn(path, {edit}));
+    History history(path);
+    const auto games = history.unreviewedGames(&message);
+    QCOMPARE(int(games.size()), readBack ? 1 : 0);
+    if (!readBack)
+        return;
+    QCOMPARE(games[0].first, row);
+    const GameRecord &back = games[0].second;
+    QCOMPARE(back.score, record.score);
+    QCOMPARE(back.bonus, record.bonus);
+    QCOMPARE(back.seed, record.seed);
+    QCOMPARE(int(back.kind), int(record.kind));
+    QCOMPARE(back.seeded, record.seeded);
+    QCOMPARE(back.advised, record.advised);
+    QCOMPARE(int(back.turns.size()), int(record.turns.size()));
+    for (size_t i = 0; i < back.turns.size(); ++i) {
+        const TurnRecord &a = back.turns[i], &b = record.turns[i];
+        QVERIFY(a.throws == b.throws && a.holds == b.holds && a.stopped == b.stopped);
+        QCOMPARE(a.contract, b.contract);
+        QCOMPARE(a.points, b.points);
+        QCOMPARE(a.totalBefore, b.totalBefore);
+        QCOMPARE(a.upperBefore, b.upperBefore);
+        QCOMPARE(a.filledBefore, b.filledBefore);
+    }
+    const GameReview review = ReviewGame(back, m_strategy), expected = ReviewGame(record, m_strategy);
+    QCOMPARE(review.totalCost, expected.totalCost);
+    QCOMPARE(review.optimalOnSameDice, expected.optimalOnSameDice);
+    QVERIFY(history.addReview(row, review, &message));
+    QVERIFY(history.unreviewedGames(&message).empty());
+    QCOMPARE(Count(path, QStringLiteral("SELECT count(*) FROM games WHERE record IS NULL")), 1);
 }
 
 ZOVA_TEST_MAIN(HistoryTest)

@@ -3,7 +3,9 @@
 // "Statistiques" shows it and keeps the keys of the other secondary windows;
 // a data folder that cannot hold the history, a pipe beside it or a full
 // disk leave the game playable and the top-5 row saved, with one message;
-// scores edited by hand into the file size nothing.
+// scores edited by hand into the file size nothing; a game ended before the
+// optimal-play table is there is kept at once, its figures following; one
+// ended while Statistiques makes the totals of a long history is kept too.
 
 #include "SmallDisk.h"
 #include "BoardCase.h"
@@ -15,6 +17,7 @@
 #include "main/services/HistoryLink.h"
 #include "main/services/StrategyTable.h"
 #include "main/Unit1.h"
+#include "engine/Review.h"
 #include "platform/tray/BossKey.h"
 #include "review/HistoryModule.h"
 #include "scores/ScoreTable.h"
@@ -89,6 +92,16 @@ int GamesIn(const QString &path)
     return shell.waitForFinished(30000) ? shell.readAllStandardOutput().trimmed().toInt() : -1;
 }
 
+// One number the sqlite3 shell reads from the file; -1 when it cannot.
+qint64 Number(const QString &path, const QString &sql)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {path, sql});
+    bool ok = false;
+    const qint64 n = shell.waitForFinished(30000) ? shell.readAllStandardOutput().trimmed().toLongLong(&ok) : -1;
+    return ok && shell.exitCode() == 0 ? n : -1;
+}
+
 // A whole game whose score is saved under `name`, the scores window then closed.
 void EndOneGameNamed(unsigned seed, const QString &name)
 {
@@ -155,6 +168,9 @@ private slots:
     void pipeBesideTheHistoryKeepsTheScore();
     void fullDiskKeepsTheScore();
     void scoresNoGameCanMake();
+    void gameKeptBeforeTheTable();
+    void gameEndingWhileTotalsAreMade();
+    void gameWaitsForAnotherWriter();
 };
 
 void StatisticsTest::finishedGamesGoIntoTheHistory()
@@ -168,6 +184,7 @@ void StatisticsTest::finishedGamesGoIntoTheHistory()
     EndOneGame(11);
     QTRY_VERIFY_WITH_TIMEOUT(Maps().contains(QStringLiteral("libQt6Sql")), 60000);
     const int first = Form1->game().state().total;
+    TableReady(); // the first game's review added: both games have their figures
     EndOneGame(12);
     const int second = Form1->game().state().total;
 
@@ -335,6 +352,160 @@ void StatisticsTest::scoresNoGameCanMake()
     QCOMPARE(spread, Typed("de 120 à 129~: 1~; de 240 à 249~: 1"));
     window->close();
     QVERIFY(QFile::remove(HistoryPath()));
+}
+
+// A game ends before the optimal-play table is there (a first run, a cache
+// cleared): it is in the file at once, so that a program ended then loses
+// nothing; its review's figures follow the table, in this run or, from the
+// record kept with it, in the next. Run on its own
+// (review_history_kept_at_once): the table must not be there yet.
+void StatisticsTest::gameKeptBeforeTheTable()
+{
+    if (!qEnvironmentVariableIsEmpty("ZOVA_BAD_DATA_FOLDER"))
+        QSKIP("run with a data folder that works");
+    if (StrategyTable::instance()->table())
+        QSKIP("the optimal-play table is there already: run on its own (review_history_kept_at_once)");
+    QFile::remove(HistoryPath());
+    // The scores window closed: the game goes to the history then, the
+    // table asked for at that moment; the file is read with no event between.
+    const auto endGame = [](unsigned seed) {
+        Form1->New1Click();
+        PlayWholeGame(Form1, seed);
+        const GameRecord record = Form1->game().record();
+        if (QTest::qWaitFor([] { return Form2 && Form2->isVisible(); }, 5000))
+            Form2->close();
+        return record;
+    };
+    const GameRecord earlier = endGame(21);
+    QVERIFY(earlier.finished);
+    QVERIFY(!StrategyTable::instance()->table());
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games")), 1);
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT score FROM games")), qint64(earlier.score));
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games WHERE expected_cost IS NULL")), 1);
+    // That run ends before the table is there: the game stays, with its record.
+    QString message;
+    LoadedHistoryModule()->shutdown(&message);
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games WHERE expected_cost IS NULL "
+                                                  "AND record IS NOT NULL")),
+             1);
+
+    // The next one: a game of its own, before the table too.
+    const GameRecord later = endGame(22);
+    QVERIFY(later.finished);
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games")), 2);
+    // Statistiques reads them as games still without their review.
+    QAction *item = Form1->findChild<QAction *>(QStringLiteral("Statistiques1"));
+    QVERIFY(item);
+    item->trigger();
+    QDialog *window = Statistics();
+    QVERIFY(window);
+    auto *summary = window->findChild<QLabel *>(QStringLiteral("Label1"));
+    QTRY_VERIFY(window->property("filled").toBool());
+    if (!StrategyTable::instance()->table()) {
+        QVERIFY2(summary->text().startsWith(Typed("Parties jouées~: 2\n")), qPrintable(summary->text()));
+        QVERIFY2(summary->text().contains(Typed("2 parties n’ont pas encore de bilan")),
+                 qPrintable(summary->text()));
+        QVERIFY2(summary->text().contains(Typed("Coût moyen par partie~: pas encore calculé")),
+                 qPrintable(summary->text()));
+    }
+    window->close();
+
+    // The table there: the same games, now with their figures.
+    TableReady();
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games")), 2);
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games WHERE expected_cost IS NULL "
+                                                  "OR record IS NOT NULL")),
+             0);
+    const Strategy &table = *StrategyTable::instance()->table();
+    int id = 0;
+    for (const GameRecord &r : {earlier, later})
+        QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT CAST(round(expected_cost * 1000000) AS INTEGER) FROM games "
+                                                      "WHERE id = %1").arg(++id)),
+                 qint64(std::llround(ReviewGame(r, table).totalCost * 1e6)));
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM decisions")),
+             qint64(ReviewGame(earlier, table).decisions.size() + ReviewGame(later, table).decisions.size()));
+    item->trigger();
+    QTRY_VERIFY(window->isVisible() && window->property("filled").toBool());
+    QVERIFY2(!summary->text().contains(QStringLiteral("pas encore")), qPrintable(summary->text()));
+    window->close();
+    QVERIFY(HistoryMessages().isEmpty());
+}
+
+// A game that ends while Statistiques makes the totals of a long history
+// of before (they take seconds; the file's write lock is theirs meanwhile)
+// waits in memory and is written once the file is free, without a word.
+void StatisticsTest::gameEndingWhileTotalsAreMade()
+{
+    if (!qEnvironmentVariableIsEmpty("ZOVA_BAD_DATA_FOLDER"))
+        QSKIP("run with a data folder that works");
+    TableReady();
+    // A history of two million games, as an earlier version left it: no totals yet.
+    constexpr qint64 Games = 2'000'000;
+    QVERIFY(MakeHistory(HistoryPath(), {}, true));
+    QCOMPARE(Number(HistoryPath(),
+                    QStringLiteral("ALTER TABLE games ADD COLUMN seed TEXT; ALTER TABLE games ADD COLUMN mode TEXT; "
+                                   "ALTER TABLE games ADD COLUMN advised INTEGER; "
+                                   "ALTER TABLE games ADD COLUMN optimal_score INTEGER; "
+                                   "ALTER TABLE games ADD COLUMN un INTEGER; ALTER TABLE games ADD COLUMN deux INTEGER; "
+                                   "ALTER TABLE games ADD COLUMN trois INTEGER; ALTER TABLE games ADD COLUMN quatre INTEGER; "
+                                   "ALTER TABLE games ADD COLUMN cinq INTEGER; ALTER TABLE games ADD COLUMN six INTEGER; "
+                                   "ALTER TABLE games ADD COLUMN carre INTEGER; ALTER TABLE games ADD COLUMN full INTEGER; "
+                                   "ALTER TABLE games ADD COLUMN petite_suite INTEGER; "
+                                   "ALTER TABLE games ADD COLUMN grande_suite INTEGER; ALTER TABLE games ADD COLUMN zova INTEGER; "
+                                   "ALTER TABLE games ADD COLUMN chance INTEGER; ALTER TABLE games ADD COLUMN triple INTEGER; "
+                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                   "INSERT INTO games(finished_at, score, bonus, expected_cost, mode, advised, optimal_score, "
+                                   "un, deux, trois, quatre, cinq, six, carre, full, petite_suite, grande_suite, zova, "
+                                   "chance, triple) SELECT '2026-12-16T12:00:05Z', 100 + i % 200, 0, (i % 70) / 10.0, "
+                                   "'ordinaire', 0, 150 + i % 150, i % 6, 2 * (i % 6), 3, 4, 5, 6, 0, 25, 30, 40, 0, 20, 0 "
+                                   "FROM n; SELECT count(*) FROM games")
+                        .arg(Games)),
+             Games);
+
+    QAction *item = Form1->findChild<QAction *>(QStringLiteral("Statistiques1"));
+    QVERIFY(item);
+    item->trigger();
+    QDialog *window = Statistics();
+    QVERIFY(window);
+    QVERIFY(!window->property("filled").toBool());
+    EndOneGame(31);
+    const int score = Form1->game().state().total;
+    if (window->property("filled").toBool())
+        QFAIL("the totals were made before the game ended: the case is not shown");
+    QTRY_VERIFY_WITH_TIMEOUT(window->property("filled").toBool(), 300000);
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games")), Games + 1);
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT score FROM games ORDER BY id DESC LIMIT 1")), qint64(score));
+    QVERIFY(HistoryMessages().isEmpty());
+    window->close();
+}
+
+// Another program writing the file when a game ends (the sqlite3 shell in
+// a transaction): the game waits in memory, without a word, and is written
+// at the next chance once the file is free, at the end of the program here.
+void StatisticsTest::gameWaitsForAnotherWriter()
+{
+    if (!qEnvironmentVariableIsEmpty("ZOVA_BAD_DATA_FOLDER"))
+        QSKIP("run with a data folder that works");
+    TableReady();
+    QVERIFY(MakeHistory(HistoryPath(), {QStringLiteral("200")}, true));
+    QProcess shell; // the write lock, held by a transaction of the shell
+    shell.start(QStringLiteral("sqlite3"), {HistoryPath()});
+    shell.write("BEGIN IMMEDIATE;\n");
+    // Held once another writer is refused (the shell waits for no one).
+    QTRY_COMPARE_WITH_TIMEOUT(Number(HistoryPath(), QStringLiteral("BEGIN IMMEDIATE; ROLLBACK; SELECT 1")), qint64(-1),
+                              30000);
+    EndOneGame(41);
+    QVERIFY(HistoryMessages().isEmpty());
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games")), 1);
+    shell.write("ROLLBACK;\n.quit\n");
+    shell.closeWriteChannel();
+    QVERIFY(shell.waitForFinished(30000));
+    const int score = Form1->game().state().total;
+    DestroyForms(); // the end of the program
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT count(*) FROM games")), 2);
+    QCOMPARE(Number(HistoryPath(), QStringLiteral("SELECT score FROM games ORDER BY id DESC LIMIT 1")), qint64(score));
+    ShowBoard(); // for cleanup()
 }
 
 ZOVA_TEST_MAIN(StatisticsTest)

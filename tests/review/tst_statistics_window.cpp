@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "Typed.h"
 
+#include "bench/history/MakeGame.h"
 #include "engine/GameRecord.h"
 #include "review/history/Unit6.h"
 
@@ -16,9 +17,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QValueAxis>
+
+#include <sys/resource.h>
 
 using namespace zova;
 
@@ -64,6 +69,33 @@ QStringList SceneTexts(QWidget *chartView)
     return texts;
 }
 
+// Runs `statements` on the file as another program would (`sqlite3`).
+bool RunOn(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("by-hand");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString &statement : statements)
+            if (ok && !q.exec(statement)) {
+                qWarning("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+                ok = false;
+            }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+QValueAxis *ValueAxis(QWidget *chartView, Qt::Orientation orientation)
+{
+    return qobject_cast<QValueAxis *>(static_cast<QChartView *>(chartView)->chart()->axes(orientation).value(0));
+}
+
 } // namespace
 
 class StatisticsWindowTest : public QObject {
@@ -84,6 +116,8 @@ private slots:
     void nothingCut();
     void readOnOpening();
     void frameClosed();
+    void figuresWithinTheRules_data();
+    void figuresWithinTheRules();
 };
 
 void StatisticsWindowTest::sentences_data()
@@ -260,6 +294,125 @@ void StatisticsWindowTest::frameClosed()
             QVERIFY2(joined, qPrintable(QStringLiteral("page %1: the side line %2 at x = %3 has no bottom")
                                             .arg(p).arg(side.name()).arg(x)));
         }
+    }
+}
+
+// Whatever a hand has written into the history (its running totals or its
+// games), the plots' ranges are the rules' own: one value of 1e300 once made
+// an axis with a tick every 10 points up to it (22 GB, then the kernel's
+// kill). The figures are those of the games as the rules read them.
+void StatisticsWindowTest::figuresWithinTheRules_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<int>("unreviewed"); // games whose cost cannot be a review's
+    const auto row = [](const char *name, const QString &edit, int unreviewed = 0) {
+        QTest::newRow(name) << QStringList{edit} << unreviewed;
+    };
+    row("a contract's total of 1e300", QStringLiteral("UPDATE games_totals SET chance = 1e300"));
+    row("a contract's total not a number", QStringLiteral("UPDATE games_totals SET chance = 0.0 / 0"));
+    row("a contract's total below zero", QStringLiteral("UPDATE games_totals SET zova = -5"));
+    row("a contract's total in words", QStringLiteral("UPDATE games_totals SET full = 'abc'"));
+    row("a contract's total infinite", QStringLiteral("UPDATE games_totals SET chance = 9e999"));
+    row("a contract's total just past its games", QStringLiteral("UPDATE games_totals SET un = 5 * games + 1"));
+    row("a cost of 1e300", QStringLiteral("UPDATE games_totals SET cost = 1e300"));
+    row("luck and play of 1e300", QStringLiteral("UPDATE games_totals SET optimal = 1e300, skill = -1e300"));
+    row("a huge count of games", QStringLiteral("UPDATE games_totals SET games = 4000000000, bonuses = 0"));
+    row("a huge count of zeros", QStringLiteral("UPDATE games_totals SET chance_zeros = 4000000000"));
+    row("a game's contract of 1e300", QStringLiteral("UPDATE games SET chance = 1e300 WHERE id = 1"));
+    row("a game's contract in words", QStringLiteral("UPDATE games SET chance = 'abc' WHERE id = 1"));
+    row("a game's cost of 1e300", QStringLiteral("UPDATE games SET expected_cost = 1e300 WHERE id = 1"), 1);
+    row("a game's cost infinite", QStringLiteral("UPDATE games SET expected_cost = 9e999 WHERE id = 1"), 1);
+    row("a game's cost below zero", QStringLiteral("UPDATE games SET expected_cost = -5 WHERE id = 1"), 1);
+    row("a game's cost in words", QStringLiteral("UPDATE games SET expected_cost = 'abc' WHERE id = 1"), 1);
+    row("a game's optimal score of 1e300", QStringLiteral("UPDATE games SET optimal_score = 1e300 WHERE id = 1"));
+}
+
+void StatisticsWindowTest::figuresWithinTheRules()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(int, unreviewed);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("historique.sqlite"));
+    const QString untouched = dir.filePath(QStringLiteral("as-written.sqlite"));
+    constexpr int Games = 12;
+    {
+        History history(path), copy(untouched);
+        std::mt19937 rng(7);
+        GameRecord record;
+        GameReview review;
+        QString message;
+        for (int g = 0; g < Games; ++g) {
+            MakeGame(rng, record, review);
+            QVERIFY(history.addGame(record, review, QDateTime::currentDateTimeUtc(), &message));
+            QVERIFY(copy.addGame(record, review, QDateTime::currentDateTimeUtc(), &message));
+        }
+        HistoryFigures f;
+        QVERIFY(history.read(f, &message)); // the totals made, then edited
+    }
+    QVERIFY(RunOn(path, edits));
+    // What the edited game stands for: the same game with the edited figure
+    // left out (a cost no review gives is a game not reviewed).
+    QStringList same = edits;
+    if (edits.first().startsWith(QLatin1String("UPDATE games SET chance")))
+        same = {QStringLiteral("UPDATE games SET chance = 99 WHERE id = 1")};
+    else if (edits.first().startsWith(QLatin1String("UPDATE games SET expected_cost")))
+        same = {QStringLiteral("UPDATE games SET expected_cost = NULL WHERE id = 1")};
+    else if (edits.first().startsWith(QLatin1String("UPDATE games SET optimal_score")))
+        same = {QStringLiteral("UPDATE games SET optimal_score = NULL WHERE id = 1")};
+    else
+        same = {};
+    QVERIFY(RunOn(untouched, same));
+
+    HistoryFigures f, expected;
+    QString message;
+    {
+        History history(path);
+        QVERIFY2(history.read(f, &message), qPrintable(message));
+        History reference(untouched);
+        QVERIFY2(reference.read(expected, &message), qPrintable(message));
+    }
+    // Built and drawn under a cap on memory: a plot sized by the file's
+    // figures would end this process (std::bad_alloc) rather than the machine's.
+    rlimit before{};
+    QCOMPARE(::getrlimit(RLIMIT_AS, &before), 0);
+    rlimit capped = before;
+    capped.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t(4) << 30);
+    QCOMPARE(::setrlimit(RLIMIT_AS, &capped), 0);
+    window->setFigures(f, message);
+    window->show();
+    const bool exposed = QTest::qWaitForWindowExposed(window.get());
+    window->PageControl1->setCurrentIndex(2);
+    window->grab();
+    QCOMPARE(::setrlimit(RLIMIT_AS, &before), 0);
+    QVERIFY(exposed);
+
+    int most = 0;
+    for (int id = 1; id <= ContractCount; ++id)
+        most = std::max(most, HighestPoints(id));
+    QValueAxis *points = ValueAxis(window->Chart2, Qt::Vertical);
+    QVERIFY(points);
+    QVERIFY2(points->max() <= std::ceil(most / 10.0) * 10, qPrintable(QString::number(points->max())));
+    QValueAxis *scores = ValueAxis(window->Chart1, Qt::Horizontal), *count = ValueAxis(window->Chart1, Qt::Vertical);
+    QVERIFY(scores && count);
+    QVERIFY(scores->max() <= HighestScore() + 10);
+    QVERIFY(count->max() <= Games);
+    const QString text = window->Label1->text();
+    QVERIFY2(text.contains(Typed("Parties jouées~: %1").arg(Games)), qPrintable(text));
+    QCOMPARE(text.contains(QStringLiteral("pas encore de bilan")), unreviewed > 0);
+
+    // The figures: those of the games as the rules read them.
+    QCOMPARE(f.games, Games);
+    QCOMPARE(f.unreviewed, unreviewed);
+    QCOMPARE(f.scoreCounts, expected.scoreCounts);
+    QCOMPARE(f.meanCost, expected.meanCost);
+    QCOMPARE(f.recentCosts, expected.recentCosts);
+    QCOMPARE(f.splitGames, expected.splitGames);
+    QCOMPARE(f.meanOptimal, expected.meanOptimal);
+    QCOMPARE(f.meanSkill, expected.meanSkill);
+    for (int id = 1; id <= ContractCount; ++id) {
+        QCOMPARE(f.contractMean[id], expected.contractMean[id]);
+        QCOMPARE(f.zeroCount[id], expected.zeroCount[id]);
+        QVERIFY(f.contractMean[id] >= 0 && f.contractMean[id] <= HighestPoints(id));
     }
 }
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: the Windows program under Wine (packaging/windows, app, main).
 # The history on Windows: neither zova-history.dll nor Qt Charts is loaded at
 # start; a game played to the end with the mouse lands in
 # %LOCALAPPDATA%\GASPERINDO\ZOVA\historique.sqlite (read with the sqlite3

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: the Windows program under Wine (packaging/windows, app, main).
 # The history from the installer on: installed for the player alone
 # (/CurrentUser: %LOCALAPPDATA%\Programs\ZOVA, no administrator rights, the
 # uninstall entry under HKCU), the first "Statistiques" of an install with no

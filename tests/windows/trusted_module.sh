@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: the Windows program under Wine (packaging/windows, app, main).
 # TrustedModule on Windows' own file rights, as Wine derives them from the
 # Unix owner and mode: a module the player owns, in folders no one else may
 # change, is loaded; one that another user owns, or that another user may
