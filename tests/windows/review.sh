@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Room: the Windows program under Wine (packaging/windows, app, main).
-# The two review items of "?" on Windows, whose Qt has neither Qt SQL nor
-# Qt Charts: after one turn, "Bilan de la partie" opens by keyboard and shows
+# The two review items of "?" in a Windows build whose Qt has neither Qt SQL
+# nor Qt Charts: after one turn, "Bilan de la partie" opens by keyboard and shows
 # the turn once the advice's table is there; "Statistiques" answers with a
 # message box captioned "ZOVA" each time it is asked for, the board stays
 # usable, and no history file is made.
