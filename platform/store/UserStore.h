@@ -53,7 +53,7 @@ std::unique_ptr<QLockFile> LockUserStore(QString *problem);
 // How long a write waits for another copy's lock on the store.
 inline constexpr int StoreLockWaitMs = 3000;
 
-inline const char *const ConfigKey = "Software/Zova_GASPERINDO/Config";
-inline const char *const ScoresKey = "Software/Zova_GASPERINDO/Scores";
+inline constexpr char ConfigKey[] = "Software/Zova_GASPERINDO/Config";
+inline constexpr char ScoresKey[] = "Software/Zova_GASPERINDO/Scores";
 
 } // namespace zova
