@@ -10,9 +10,8 @@ store is byte-identical) or with exit code 0 after its board was shown; never
 by another signal (an abort, a crash) nor any other code, and a run that
 returns from main() has no thread left at its exit.
 
-Usage: start_endings.py WORK SCALE CASE... where CASE is signals, pairs,
-stopped-bus (the bus stopped at 1, 5, 10, 20 ms and at "application object")
-or stopped-bus-late (at the later phases). Needs ZOVA_BIN, ZOVA_ROOT and DISPLAY.
+Usage: start_endings.py WORK SCALE CASE... where CASE is signals, pairs or
+stopped-bus. Needs ZOVA_BIN, ZOVA_ROOT and DISPLAY.
 """
 
 import os
@@ -34,8 +33,6 @@ SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 DELAYS_MS = (1, 5, 10, 20)
 PHASES = ("application object", "one-copy check begun", "board: controls from its form (pixel fonts as they are set)",
           "one-copy check (made meanwhile)", "tray and boss key", "shown")
-EARLY_PHASES = ("application object",)
-LATE_PHASES = PHASES[1:]
 BAD_WORDS = ("QThread: Destroyed while thread", "terminate called", "Aborted", "Segmentation",
              "QObject::~QObject: Timers cannot be stopped", "Cannot create children for a parent")
 
@@ -112,7 +109,7 @@ class Run:
 
     def stacks(self):
         try:
-            return subprocess.run(["gdb", "-batch", "-p", str(self.proc.pid), "-ex", "thread apply all bt 8"],
+            return subprocess.run(["gdb", "-batch", "-p", str(self.proc.pid), "-ex", "thread apply all bt 20"],
                                   capture_output=True, text=True, timeout=60).stdout[-6000:]
         except (OSError, subprocess.TimeoutExpired):
             return "(no gdb)"
@@ -242,13 +239,13 @@ def case_pairs(seed):
     print("ok: %d pairs of copies ended by SIGTERM" % n, flush=True)
 
 
-def case_stopped_bus(seed, phases=None):
+def case_stopped_bus(seed):
     """The session bus stopped (SIGSTOP) at a moment of the start: the board
     still comes up within the bound, and SIGTERM then ends it with code 0.
-    Once the start's question to the bus is answered, Qt's own first
-    connection and calls wait for a stopped bus with no bound of ours."""
+    Stopped once the start's question to it is answered, Qt's own first
+    connection and calls would wait for it with no bound of the program's."""
     n = 0
-    for when, wait in (moments(phases, ()) if phases else moments(EARLY_PHASES)):
+    for when, wait in moments():
         n += 1
         what = "bus stopped %s" % when
         daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
@@ -278,8 +275,7 @@ def case_stopped_bus(seed, phases=None):
 
 def main():
     seed = make_seed()
-    cases = {"signals": case_signals, "pairs": case_pairs, "stopped-bus": case_stopped_bus,
-             "stopped-bus-late": lambda seed: case_stopped_bus(seed, LATE_PHASES)}
+    cases = {"signals": case_signals, "pairs": case_pairs, "stopped-bus": case_stopped_bus}
     for name in sys.argv[3:]:
         began = time.monotonic()
         cases[name](seed)
