@@ -107,6 +107,7 @@ int Run(QApplication &app, FontConfigurationReader &fonts, SilentSessionBusCheck
             NewPlainMessage(QStringLiteral("ZOVA"), QStringLiteral("Une copie du logiciel est déjà ouverte.")));
         {
             const RefusalMessage answering(single.name(), box.get());
+            bus.startDone();
             box->exec();
         }
         // The message of a copy refused meanwhile comes first: the board
@@ -131,6 +132,7 @@ int Run(QApplication &app, FontConfigurationReader &fonts, SilentSessionBusCheck
     TraceFirstPaint(Form1);
     Form1->show();
     TraceStart("shown");
+    bus.startDone();
     app.exec();
     // The board is closed: a new start may run while this copy finishes
     // (the advice table's build, the windows' destruction).

@@ -162,7 +162,10 @@ public:
             return; // the bus may be one that never answers
         }
         QDBusConnection bus = QDBusConnection::sessionBus();
-        if (bus.isConnected()) {
+        // A bus stopped since the name was taken would hold the end up for
+        // Qt's whole time-out; the name goes with this process's connection
+        // anyway.
+        if (bus.isConnected() && SessionBusAnswers(SessionBusAnswerMs)) {
             // The name goes before the lock, so a copy that gets the lock
             // finds the name free.
             bus.unregisterObject(QLatin1String(ObjectPath));

@@ -3,7 +3,10 @@
 // convenience: a bus that is stopped (not gone) takes connections and never
 // answers, so it is checked with a short time-out before anything waits on it.
 
+#include <condition_variable>
 #include <future>
+#include <mutex>
+#include <thread>
 
 namespace zova {
 
@@ -21,11 +24,23 @@ public:
     SilentSessionBusCheck();
     ~SilentSessionBusCheck();
     void leaveIfSilent();
+    // A bus that answered may be stopped a moment later, and Qt's first
+    // connection and calls then wait for it with no bound of ours. From
+    // leaveIfSilent() to startDone(), a start held up for GuardMs asks the
+    // bus again; when it stays silent, this process's connections to it are
+    // cut, which ends those waits at once, and the start goes on without it.
+    void startDone();
+    static constexpr int GuardMs = 1000;
+    static constexpr int CutAgainMs = 20;
     SilentSessionBusCheck(const SilentSessionBusCheck &) = delete;
     SilentSessionBusCheck &operator=(const SilentSessionBusCheck &) = delete;
 
 private:
     std::future<bool> m_answers;
+    std::thread m_guard;
+    std::mutex m_mutex;
+    std::condition_variable m_doneChanged;
+    bool m_done = false;
 };
 
 inline constexpr int SessionBusAnswerMs = 500;

@@ -9,17 +9,89 @@
 #include <QDeadlineTimer>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
 #include <system_error>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
+#include <dirent.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace zova {
+
+namespace {
+
+// The local socket addresses of the session bus, as its address names them
+// (empty when it names one of another kind).
+std::vector<QByteArray> SessionBusSockets(bool *otherKind = nullptr)
+{
+    std::vector<QByteArray> sockets;
+    QByteArray addresses = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (addresses.isEmpty()) {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (!runtime.isEmpty())
+            addresses = "unix:path=" + runtime + "/bus";
+    }
+    for (const QByteArray &address : addresses.split(';')) {
+        if (address.isEmpty())
+            continue;
+        if (!address.startsWith("unix:")) {
+            if (otherKind)
+                *otherKind = true;
+            continue;
+        }
+        for (const QByteArray &pair : address.mid(5).split(',')) {
+            if (pair.startsWith("path="))
+                sockets.push_back(QByteArray::fromPercentEncoding(pair.mid(5)));
+            else if (pair.startsWith("abstract="))
+                sockets.push_back(QByteArray(1, '\0') + QByteArray::fromPercentEncoding(pair.mid(9)));
+        }
+    }
+    return sockets;
+}
+
+// Shuts down (never closes: the descriptors stay the bus library's) every
+// socket of this process whose other end is one of these.
+int CutConnections(const std::vector<QByteArray> &sockets)
+{
+    int cut = 0;
+    DIR *fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return 0;
+    while (const dirent *entry = ::readdir(fds)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const int fd = std::atoi(entry->d_name);
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
+            continue;
+        sockaddr_un peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0 || peer.sun_family != AF_UNIX
+            || length <= offsetof(sockaddr_un, sun_path))
+            continue;
+        QByteArray name(peer.sun_path, int(length - offsetof(sockaddr_un, sun_path)));
+        if (!name.startsWith('\0'))
+            name = QByteArray(peer.sun_path); // up to its end
+        for (const QByteArray &socket : sockets) {
+            if (name == socket && ::shutdown(fd, SHUT_RDWR) == 0) {
+                ++cut;
+                break;
+            }
+        }
+    }
+    ::closedir(fds);
+    return cut;
+}
+
+} // namespace
 
 // Whether the session bus answers at all. A bus that is stopped (not gone)
 // still accepts connections and never replies, and Qt's first call on it
@@ -93,13 +165,54 @@ SilentSessionBusCheck::~SilentSessionBusCheck()
 {
     if (m_answers.valid())
         m_answers.wait();
+    startDone();
+}
+
+void SilentSessionBusCheck::startDone()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = true;
+    }
+    m_doneChanged.notify_all();
+    if (m_guard.joinable())
+        m_guard.join();
 }
 
 void SilentSessionBusCheck::leaveIfSilent()
 {
     const bool answers = m_answers.valid() ? m_answers.get() : SessionBusAnswers(SessionBusAnswerMs);
-    if (answers)
+    if (answers) {
+        bool otherKind = false;
+        std::vector<QByteArray> sockets = SessionBusSockets(&otherKind);
+        if (sockets.empty() || otherKind)
+            return; // none of ours to ask or to cut
+        try {
+            m_guard = std::thread([this, sockets = std::move(sockets)] {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                while (!m_doneChanged.wait_for(lock, std::chrono::milliseconds(GuardMs), [this] { return m_done; })) {
+                    lock.unlock();
+                    if (!SessionBusAnswers(SessionBusAnswerMs)) {
+                        std::fprintf(stderr, "ZOVA: the session bus stopped answering during the start; going on without it.\n");
+                        // A connection Qt opens after a cut would wait as
+                        // well: each is cut until the start is done.
+                        lock.lock();
+                        do {
+                            lock.unlock();
+                            CutConnections(sockets);
+                            lock.lock();
+                        } while (!m_doneChanged.wait_for(lock, std::chrono::milliseconds(CutAgainMs),
+                                                         [this] { return m_done; }));
+                        return;
+                    }
+                    lock.lock();
+                }
+            });
+        } catch (const std::system_error &) {
+            // No thread to be had: the start goes unguarded, as before.
+        }
         return;
+    }
     // Qt's accessibility bridge, tray and menus would each wait for it
     // without end; an address of no known kind fails them at once instead.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");

@@ -10,4 +10,6 @@ SilentSessionBusCheck::~SilentSessionBusCheck() = default;
 
 void SilentSessionBusCheck::leaveIfSilent() {}
 
+void SilentSessionBusCheck::startDone() {}
+
 } // namespace zova

@@ -1,6 +1,7 @@
 #include "platform/onecopy/SingleInstance.h"
 
 #include "platform/onecopy/ForwardChannel.h"
+#include "platform/startup/SignalsHeld.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -101,7 +102,13 @@ bool SingleInstance::tryRun()
 {
     if (m_running)
         return true;
-    const Lock lock = takeLock();
+    // Qt creates the lock file, locks it, then writes it: a copy ended in
+    // between would leave an empty file that the next start takes, for a
+    // second, for a copy being written, and refuses itself.
+    const Lock lock = [this] {
+        const SignalsHeld held;
+        return takeLock();
+    }();
     if (lock == Lock::HeldByOther) {
         m_lock.reset();
         return false;

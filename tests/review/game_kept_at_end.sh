@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: review.
 # A finished game is in the history however the program ends right after
 # its scores window, while the optimal-play table is still being built (a
 # cache of its own, empty: the table is built from nothing, on one core):
