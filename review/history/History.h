@@ -106,9 +106,6 @@ private:
     void failed(const QSqlError &error);
     void settle();
     bool openFile(QString *why);
-    enum class Schema { Ours, Empty, NotOurs, Unread };
-    Schema readSchema(QSqlError *error);
-    bool addMissingColumns(QSqlError *error);
     void closeAfterFailure(const QSqlError &error);
     void dropEmptyFile();
     bool setAside(QString *message);
