@@ -320,60 +320,44 @@ bool History::addGameNow(const GameRecord &record, const GameReview *review, con
                          QString *message, qint64 *row)
 {
     const QString failedText = QStringLiteral("La partie n'a pas pu être ajoutée à l'historique (%1) : %2");
-    m_held = false;
-    if (!m_open && !open(message, failedText))
-        return false;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    // The transaction through a query, whose error keeps SQLite's code.
-    QSqlQuery transaction(db);
-    if (!transaction.exec(QStringLiteral("BEGIN"))) {
-        *message = failedText.arg(Native(m_path), Cause(transaction.lastError(), m_path));
-        failed(transaction.lastError());
-        return false;
-    }
-    QSqlQuery game(db);
-    QStringList columns = {QStringLiteral("finished_at"), QStringLiteral("score"), QStringLiteral("bonus"),
-                           QStringLiteral("expected_cost")};
-    for (const auto &column : AddedGamesColumns)
-        columns << QLatin1String(column[0]);
-    game.prepare(QStringLiteral("INSERT INTO games(%1) VALUES (?%2)")
-                     .arg(columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size() - 1)));
-    const QVariant none(QMetaType(QMetaType::Int));
-    game.addBindValue(finishedAt.toUTC().toString(Qt::ISODate));
-    game.addBindValue(record.score);
-    game.addBindValue(record.bonus);
-    // A game not reviewed yet: no cost, no optimal player, no decisions.
-    const QVariant noValue(QMetaType(QMetaType::Double));
-    game.addBindValue(review ? QVariant(review->totalCost) : noValue);
-    game.addBindValue(record.seeded ? QVariant(QString::fromStdString(SeedCode(record.seed))) : QVariant(QMetaType(QMetaType::QString)));
-    game.addBindValue(QString::fromLatin1(ModeText(record.kind)));
-    game.addBindValue(record.advised ? 1 : 0);
-    game.addBindValue(review && review->optimalOnSameDice >= 0 ? QVariant(review->optimalOnSameDice) : none);
-    std::array<QVariant, ContractCount + 1> points;
-    points.fill(none);
-    for (const TurnRecord &t : record.turns)
-        if (t.complete() && t.contract >= 1 && t.contract <= ContractCount)
-            points[t.contract] = t.points;
-    for (int id = 1; id <= ContractCount; ++id)
-        game.addBindValue(points[id]);
-    game.addBindValue(review ? QVariant(QMetaType(QMetaType::QString)) : QVariant(history::RecordText(record)));
-    bool ok = game.exec();
-    QSqlError error = game.lastError();
-    const qlonglong id = game.lastInsertId().toLongLong();
-    if (ok && review)
-        ok = addDecisions(id, *review, &error);
-    if (ok && !transaction.exec(QStringLiteral("COMMIT"))) {
-        ok = false;
-        error = transaction.lastError();
-    }
-    if (!ok) {
-        transaction.exec(QStringLiteral("ROLLBACK"));
-        *message = failedText.arg(Native(m_path), Cause(error, m_path));
-        failed(error);
-    } else if (row) {
-        *row = id;
-    }
-    return ok;
+    return inTransaction(failedText, message, [&](QSqlDatabase db, QSqlError *error) {
+        QSqlQuery game(db);
+        QStringList columns = {QStringLiteral("finished_at"), QStringLiteral("score"), QStringLiteral("bonus"),
+                               QStringLiteral("expected_cost")};
+        for (const auto &column : AddedGamesColumns)
+            columns << QLatin1String(column[0]);
+        game.prepare(QStringLiteral("INSERT INTO games(%1) VALUES (?%2)")
+                         .arg(columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size() - 1)));
+        const QVariant none(QMetaType(QMetaType::Int));
+        game.addBindValue(finishedAt.toUTC().toString(Qt::ISODate));
+        game.addBindValue(record.score);
+        game.addBindValue(record.bonus);
+        // A game not reviewed yet: no cost, no optimal player, no decisions.
+        const QVariant noValue(QMetaType(QMetaType::Double));
+        game.addBindValue(review ? QVariant(review->totalCost) : noValue);
+        game.addBindValue(record.seeded ? QVariant(QString::fromStdString(SeedCode(record.seed))) : QVariant(QMetaType(QMetaType::QString)));
+        game.addBindValue(QString::fromLatin1(ModeText(record.kind)));
+        game.addBindValue(record.advised ? 1 : 0);
+        game.addBindValue(review && review->optimalOnSameDice >= 0 ? QVariant(review->optimalOnSameDice) : none);
+        std::array<QVariant, ContractCount + 1> points;
+        points.fill(none);
+        for (const TurnRecord &t : record.turns)
+            if (t.complete() && t.contract >= 1 && t.contract <= ContractCount)
+                points[t.contract] = t.points;
+        for (int id = 1; id <= ContractCount; ++id)
+            game.addBindValue(points[id]);
+        game.addBindValue(review ? QVariant(QMetaType(QMetaType::QString)) : QVariant(history::RecordText(record)));
+        if (!game.exec()) {
+            *error = game.lastError();
+            return false;
+        }
+        const qlonglong id = game.lastInsertId().toLongLong();
+        if (review && !addDecisions(id, *review, error))
+            return false;
+        if (row)
+            *row = id;
+        return true;
+    });
 }
 
 bool History::addDecisions(qint64 id, const GameReview &review, QSqlError *error)
@@ -424,35 +408,47 @@ std::vector<std::pair<qint64, GameRecord>> History::unreviewedGames(QString *mes
 bool History::addReviewNow(qint64 row, const GameReview &review, QString *message)
 {
     const QString failedText = QStringLiteral("Le bilan de la partie n'a pas pu être ajouté à l'historique (%1) : %2");
+    return inTransaction(failedText, message, [&](QSqlDatabase db, QSqlError *error) {
+        // Only the game as it was kept: one removed or reviewed since (by hand,
+        // by another copy) is left as it is.
+        QSqlQuery game(db);
+        game.prepare(QStringLiteral("UPDATE games SET expected_cost = ?, optimal_score = ?, record = NULL WHERE id = ? "
+                                    "AND expected_cost IS NULL AND NOT EXISTS (SELECT 1 FROM decisions WHERE game_id = ?)"));
+        game.addBindValue(review.totalCost);
+        game.addBindValue(review.optimalOnSameDice >= 0 ? QVariant(review.optimalOnSameDice) : QVariant(QMetaType(QMetaType::Int)));
+        game.addBindValue(row);
+        game.addBindValue(row);
+        if (!game.exec()) {
+            *error = game.lastError();
+            return false;
+        }
+        return game.numRowsAffected() != 1 || addDecisions(row, review, error);
+    });
+}
+
+bool History::inTransaction(const QString &failedText, QString *message,
+                            const std::function<bool(QSqlDatabase, QSqlError *)> &write)
+{
     m_held = false;
     if (!m_open && !open(message, failedText))
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // The transaction through a query, whose error keeps SQLite's code.
     QSqlQuery transaction(db);
-    if (!transaction.exec(QStringLiteral("BEGIN"))) {
-        *message = failedText.arg(Native(m_path), Cause(transaction.lastError(), m_path));
-        failed(transaction.lastError());
-        return false;
-    }
-    // Only the game as it was kept: one removed or reviewed since (by hand,
-    // by another copy) is left as it is.
-    QSqlQuery game(db);
-    game.prepare(QStringLiteral("UPDATE games SET expected_cost = ?, optimal_score = ?, record = NULL WHERE id = ? "
-                                "AND expected_cost IS NULL AND NOT EXISTS (SELECT 1 FROM decisions WHERE game_id = ?)"));
-    game.addBindValue(review.totalCost);
-    game.addBindValue(review.optimalOnSameDice >= 0 ? QVariant(review.optimalOnSameDice) : QVariant(QMetaType(QMetaType::Int)));
-    game.addBindValue(row);
-    game.addBindValue(row);
-    bool ok = game.exec();
-    QSqlError error = game.lastError();
-    if (ok && game.numRowsAffected() == 1)
-        ok = addDecisions(row, review, &error);
-    if (ok && !transaction.exec(QStringLiteral("COMMIT"))) {
-        ok = false;
+    QSqlError error;
+    bool ok = transaction.exec(QStringLiteral("BEGIN"));
+    if (!ok) {
         error = transaction.lastError();
+    } else {
+        ok = write(db, &error);
+        if (ok && !transaction.exec(QStringLiteral("COMMIT"))) {
+            ok = false;
+            error = transaction.lastError();
+        }
+        if (!ok)
+            transaction.exec(QStringLiteral("ROLLBACK"));
     }
     if (!ok) {
-        transaction.exec(QStringLiteral("ROLLBACK"));
         *message = failedText.arg(Native(m_path), Cause(error, m_path));
         failed(error);
     }

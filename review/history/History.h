@@ -9,6 +9,7 @@
 #include "engine/Review.h"
 
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 
@@ -102,6 +103,10 @@ private:
                     qint64 *row);
     bool addDecisions(qint64 id, const GameReview &review, QSqlError *error);
     bool addReviewNow(qint64 row, const GameReview &review, QString *message);
+    // Opens the file if need be and runs write in one transaction; a failure
+    // rolls it back, sets message from failedText and closes the file.
+    bool inTransaction(const QString &failedText, QString *message,
+                       const std::function<bool(QSqlDatabase, QSqlError *)> &write);
     bool readNow(HistoryFigures &figures, QString *message);
     void failed(const QSqlError &error);
     void settle();
