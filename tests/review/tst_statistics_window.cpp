@@ -373,17 +373,23 @@ void StatisticsWindowTest::figuresWithinTheRules()
     }
     // Built and drawn under a cap on memory: a plot sized by the file's
     // figures would end this process (std::bad_alloc) rather than the machine's.
+    // (Not under AddressSanitizer, whose shadow memory alone is terabytes of
+    // address space; the build without it runs the same case under the cap.)
+#ifndef __SANITIZE_ADDRESS__
     rlimit before{};
     QCOMPARE(::getrlimit(RLIMIT_AS, &before), 0);
     rlimit capped = before;
     capped.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t(4) << 30);
     QCOMPARE(::setrlimit(RLIMIT_AS, &capped), 0);
+#endif
     window->setFigures(f, message);
     window->show();
     const bool exposed = QTest::qWaitForWindowExposed(window.get());
     window->PageControl1->setCurrentIndex(2);
     window->grab();
+#ifndef __SANITIZE_ADDRESS__
     QCOMPARE(::setrlimit(RLIMIT_AS, &before), 0);
+#endif
     QVERIFY(exposed);
 
     int most = 0;
