@@ -29,6 +29,8 @@ public:
     // leaveIfSilent() to startDone(), a start held up for GuardMs asks the
     // bus again; when it stays silent, this process's connections to it are
     // cut, which ends those waits at once, and the start goes on without it.
+    // So that Qt hears of the cut at once, leaveIfSilent() opens Qt's
+    // connection to a bus that answered on a thread of its own.
     void startDone();
     static constexpr int GuardMs = 1000;
     static constexpr int CutAgainMs = 20;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QDBusConnection>
 #include <QDeadlineTimer>
 
 #include <cerrno>
@@ -208,6 +209,12 @@ void SilentSessionBusCheck::leaveIfSilent()
                     lock.lock();
                 }
             });
+            // Qt holds back the messages of a connection first opened on the
+            // main thread until its event loop runs, the bus's news that the
+            // connection ended among them: a blocking call begun before a cut
+            // would then wait for good. Opened on a thread of its own, the
+            // connection hears of its end at once, as the guard needs.
+            std::thread([] { QDBusConnection::sessionBus(); }).join();
         } catch (const std::system_error &) {
             // No thread to be had: the start goes unguarded, as before.
         }
