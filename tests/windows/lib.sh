@@ -1,5 +1,5 @@
 # Shared helpers of the Windows tests: the real zova.exe under Wine, on the
-# real-window tests' desktop (Xvfb, openbox, trayer, xdotool; ../realwin/lib.sh).
+# real-window tests' desktop (Xvfb, openbox, trayer, xdotool; ../support/realwin.sh).
 #
 # Needs: ZW_BUILD (the Windows build, holding stage/bin and the installer),
 # ZW_PREFIX (the Wine prefix made once per run by prefix.sh), RW_ARTIFACTS.

@@ -18,7 +18,7 @@ import sys
 
 # The real-window tests' PPM reader (no bytecode left in the sources).
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "realwin"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "main"))
 from board_look import read_ppm  # noqa: E402
 
 
