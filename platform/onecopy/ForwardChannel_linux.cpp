@@ -108,6 +108,19 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected() || !bus.interface())
             return Opened::Unavailable;
+        // The object answers before the name is taken: a request that finds
+        // the name always finds the object behind it.
+        if (!answer(bus, std::move(request)))
+            return Opened::Unavailable;
+        const Opened opened = takeName(bus);
+        if (opened != Opened::Answering)
+            withdraw(bus);
+        return opened;
+    }
+
+    // Takes the channel's name for the object already answering.
+    Opened takeName(QDBusConnection &bus)
+    {
         if (m_holder == ChannelHolder::RefusalMessage) {
             // Every open message waits in the bus's queue for the name; the
             // first answers, and when it closes the next one does.
@@ -115,7 +128,8 @@ public:
                 m_service, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
             if (!reply.isValid() || reply.value() == QDBusConnectionInterface::ServiceNotRegistered)
                 return Opened::Unavailable;
-            return answer(bus, std::move(request));
+            m_open = true;
+            return Opened::Answering;
         }
         const QDeadlineTimer deadOwnerGrace(DeadOwnerGraceMs);
         for (;;) {
@@ -135,10 +149,12 @@ public:
                 return Opened::Unavailable;
             QThread::msleep(RetryMs);
         }
-        return answer(bus, std::move(request));
+        m_open = true;
+        return Opened::Answering;
     }
 
-    Opened answer(QDBusConnection &bus, std::function<void()> request)
+    // The object that takes the requests, on the bus under its path.
+    bool answer(QDBusConnection &bus, std::function<void()> request)
     {
         m_object = new ForwardObject(std::move(request));
         // The bus posts each call to its object's thread: the start may open
@@ -147,11 +163,19 @@ public:
         if (QCoreApplication *app = QCoreApplication::instance())
             m_object->moveToThread(app->thread());
         if (!bus.registerVirtualObject(QLatin1String(ObjectPath), m_object, QDBusConnection::SingleNode)) {
-            close();
-            return Opened::Unavailable;
+            delete m_object;
+            m_object = nullptr;
+            return false;
         }
-        m_open = true;
-        return Opened::Answering;
+        return true;
+    }
+
+    // The object taken off the bus when the name could not be had.
+    void withdraw(QDBusConnection &bus)
+    {
+        bus.unregisterObject(QLatin1String(ObjectPath));
+        delete m_object;
+        m_object = nullptr;
     }
 
     void close() override
