@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Room: engine, built for Windows and run under Wine.
 # The engine built for Windows plays exactly as the engine built for Linux:
 # the same seeded whole games by each policy give the same mean, bonus share
 # and best-play expectation from zova_selfplay.exe under Wine and from the
