@@ -5,6 +5,7 @@
 // beside it never opened, folders that cannot hold it, and the figures read
 // back for "Statistiques".
 
+#include "ByHand.h"
 #include "SmallDisk.h"
 #include "TestMain.h"
 
@@ -824,28 +825,6 @@ bool AddSeededGames(History &history, std::initializer_list<Seed> seeds, const S
         }
     }
     return true;
-}
-
-// Runs `statements` on the file as another program would (`sqlite3`).
-bool RunOn(const QString &path, const QStringList &statements)
-{
-    const QString name = QStringLiteral("by-hand");
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        ok = db.open();
-        QSqlQuery q(db);
-        for (const QString &statement : statements)
-            if (ok && !q.exec(statement)) {
-                qWarning("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
-                ok = false;
-            }
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
 }
 
 const QStringList NoTotals = {

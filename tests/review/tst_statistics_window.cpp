@@ -2,6 +2,7 @@
 // sentences with each number form, the contracts in the board's order,
 // whole names with nothing cut, round ticks, the pages' frame closed.
 
+#include "ByHand.h"
 #include "TestMain.h"
 #include "Typed.h"
 
@@ -67,28 +68,6 @@ QStringList SceneTexts(QWidget *chartView)
         if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
             texts << text->toPlainText();
     return texts;
-}
-
-// Runs `statements` on the file as another program would (`sqlite3`).
-bool RunOn(const QString &path, const QStringList &statements)
-{
-    const QString name = QStringLiteral("by-hand");
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        ok = db.open();
-        QSqlQuery q(db);
-        for (const QString &statement : statements)
-            if (ok && !q.exec(statement)) {
-                qWarning("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
-                ok = false;
-            }
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
 }
 
 QValueAxis *ValueAxis(QWidget *chartView, Qt::Orientation orientation)
