@@ -47,8 +47,13 @@ rw_shot scores-entry
 rw_activate "$scores"
 xdotool type --delay 60 "Zoé"
 xdotool key Return
-saved() { [ "$(zw_reg 'Software\Zova_GASPERINDO\Scores' Nom1)" = "Zoé" ]; }
-rw_wait 15 "the name saved as Nom1" saved
+# The table is written a value at a time: waited for whole, its last value
+# (Score5) included, before it is read.
+saved() {
+    [ "$(zw_reg 'Software\Zova_GASPERINDO\Scores' Nom1)" = "Zoé" ] &&
+        [ "$(zw_reg 'Software\Zova_GASPERINDO\Scores' Score5)" = 0 ]
+}
+rw_wait 15 "the name saved as Nom1 and the table written whole" saved
 score=$(zw_reg 'Software\Zova_GASPERINDO\Scores' Score1)
 [[ "$score" =~ ^[1-9][0-9]*$ ]] || rw_fail "Score1 is '$score'"
 for row in 2 3 4 5; do
